@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace talvo {
+
+// A file opened for reading, delivered as raw bytes. Closing happens on destruction.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to `size` bytes into `buffer`; returns 0 at the end of the file.
+    // A device failure raises InOutError.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// An open registry key as the system hands it out; roots are the system's predefined values.
+using RegistryKey = std::uintptr_t;
+constexpr RegistryKey kClassesRoot = 0x80000000u;
+constexpr RegistryKey kLocalMachine = 0x80000002u;
+
+enum class RegistryAccess { Read, Full };
+
+struct RegistryValueInfo {
+    std::uint32_t type = 0;
+    std::uint32_t size = 0;
+};
+
+// Registry value types, with the system's numbers.
+constexpr std::uint32_t kRegNone = 0;
+constexpr std::uint32_t kRegSz = 1;
+constexpr std::uint32_t kRegExpandSz = 2;
+constexpr std::uint32_t kRegBinary = 3;
+constexpr std::uint32_t kRegDword = 4;
+constexpr std::uint32_t kRegMultiSz = 7;
+
+// The operating-system services that the installer's logic uses. All texts are 8-bit ANSI text.
+class OsServices {
+public:
+    virtual ~OsServices() = default;
+
+    // The process's working directory; ends in a backslash only for a drive root.
+    virtual std::string currentDirectory() = 0;
+    // True for an existing entry that is no directory and whose last-write time is a DOS date
+    // (years 1980 to 2107).
+    virtual bool fileExists(const std::string& path) = 0;
+    virtual bool directoryExists(const std::string& path) = 0;
+    // Creates one level; a failure raises InOutError.
+    virtual void createDirectory(const std::string& path) = 0;
+    // Overwrites the target unless it is read-only or hidden; attributes go with the copy.
+    virtual bool copyFile(const std::string& source, const std::string& target) = 0;
+    // A read-only file is not deleted.
+    virtual bool deleteFile(const std::string& path) = 0;
+    // Starts a program through the shell without waiting for it; a result above 32 means started.
+    virtual std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                                const std::string& workingFolder) = 0;
+    // True while a top-level window of any process, visible or hidden, has exactly this title
+    // (letter case ignored).
+    virtual bool windowExists(const std::string& title) = 0;
+    virtual void sleep(unsigned milliseconds) = 0;
+    // Opens an existing file with read access, sharing it for reading only; failures raise InOutError.
+    virtual std::unique_ptr<ByteSource> openTextFile(const std::string& path) = 0;
+
+    // Registry primitives. Open and create return no value when the system refuses.
+    virtual std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
+                                                  RegistryAccess access) = 0;
+    // Creates a non-volatile key, or opens it when it exists.
+    virtual std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
+                                                    RegistryAccess access) = 0;
+    virtual std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) = 0;
+    // The value's raw data, when it fits in `size` bytes.
+    virtual std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
+                                                         std::uint32_t size) = 0;
+    // Writes a REG_SZ value, its terminating NUL counted in the size.
+    virtual bool regSetString(RegistryKey key, const std::string& name, const std::string& text) = 0;
+    virtual void regCloseKey(RegistryKey key) = 0;
+};
+
+}  // namespace talvo

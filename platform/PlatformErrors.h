@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace talvo {
+
+// The platform's input/output error: the operating system's error number and the text shown for it.
+class InOutError : public std::runtime_error {
+public:
+    explicit InOutError(int code);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The platform's registry error, e.g. "Konnte Daten für '' nicht setzen".
+class RegistryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string InOutErrorText(int code);
+
+}  // namespace talvo

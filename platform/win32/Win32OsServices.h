@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/OsServices.h"
+
+namespace talvo {
+
+// The operating-system services on the real Win32 API (the ANSI functions throughout).
+// Its operations are defined in the Win32*.cpp files beside this header, one area each.
+class Win32OsServices : public OsServices {
+public:
+    std::string currentDirectory() override;
+    bool fileExists(const std::string& path) override;
+    bool directoryExists(const std::string& path) override;
+    void createDirectory(const std::string& path) override;
+    bool copyFile(const std::string& source, const std::string& target) override;
+    bool deleteFile(const std::string& path) override;
+    std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                        const std::string& workingFolder) override;
+    bool windowExists(const std::string& title) override;
+    void sleep(unsigned milliseconds) override;
+    std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+
+    std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
+                                          RegistryAccess access) override;
+    std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
+                                            RegistryAccess access) override;
+    std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) override;
+    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
+                                                 std::uint32_t size) override;
+    bool regSetString(RegistryKey key, const std::string& name, const std::string& text) override;
+    void regCloseKey(RegistryKey key) override;
+};
+
+}  // namespace talvo

@@ -1,0 +1,503 @@
+#include "tests/fake/FakeOsServices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/PlatformErrors.h"
+
+namespace talvo::testing {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path + "\\") {
+        if (c == '\\' || c == '/') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kAlreadyExists = 183;
+
+}  // namespace
+
+class FakeOsServices::Source : public ByteSource {
+public:
+    Source(FakeOsServices& os, std::string path, std::string content, std::optional<ReadFailure> failure)
+        : os_(os), path_(std::move(path)), content_(std::move(content)), failure_(failure)
+    {
+        ++os_.openHandles_;
+        os_.trace_.add("open " + path_);
+    }
+    ~Source() override
+    {
+        --os_.openHandles_;
+        os_.trace_.add("close " + path_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        std::size_t limit = content_.size();
+        if (failure_) {
+            if (offset_ >= failure_->afterBytes) {
+                throw InOutError(failure_->code);
+            }
+            limit = std::min(limit, failure_->afterBytes);
+        }
+        const std::size_t count = std::min(size, limit - std::min(limit, offset_));
+        std::memcpy(buffer, content_.data() + offset_, count);
+        offset_ += count;
+        return count;
+    }
+
+private:
+    FakeOsServices& os_;
+    std::string path_;
+    std::string content_;
+    std::optional<ReadFailure> failure_;
+    std::size_t offset_ = 0;
+};
+
+FakeOsServices::FakeOsServices(Trace& trace) : trace_(trace)
+{
+    roots_[kClassesRoot].name = "HKEY_CLASSES_ROOT";
+    roots_[kLocalMachine].name = "HKEY_LOCAL_MACHINE";
+}
+
+// ---- file system ---------------------------------------------------------------------------------
+
+std::string FakeOsServices::keyOf(const std::string& path) const
+{
+    std::string absolute = path;
+    const bool hasDrive = path.size() >= 2 && path[1] == ':';
+    if (!hasDrive) {
+        const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
+        absolute = fromRoot ? currentDirectory_.substr(0, 2) + path : currentDirectory_ + "\\" + path;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& part : SplitPath(Lower(absolute))) {
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (kept.size() > 1) {
+                kept.pop_back();
+            }
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::string key;
+    for (const std::string& part : kept) {
+        key += (key.empty() ? "" : "/") + part;
+    }
+    return key;
+}
+
+const FakeOsServices::Node* FakeOsServices::find(const std::string& path) const
+{
+    const auto it = nodes_.find(keyOf(path));
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+bool FakeOsServices::parentIsDirectory(const std::string& key) const
+{
+    const auto slash = key.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    const auto it = nodes_.find(key.substr(0, slash));
+    return it != nodes_.end() && it->second.directory;
+}
+
+void FakeOsServices::addDirectory(const std::string& path)
+{
+    std::string key;
+    for (const std::string& part : SplitPath(keyOf(path))) {
+        key += (key.empty() ? "" : "/") + part;
+        nodes_[key].directory = true;
+    }
+}
+
+void FakeOsServices::addFile(const std::string& path, std::string content, FileOptions options)
+{
+    const std::string key = keyOf(path);
+    const auto slash = key.rfind('/');
+    if (slash != std::string::npos) {
+        addDirectory(key.substr(0, slash));
+    }
+    nodes_[key] = Node{false, std::move(content), options};
+}
+
+void FakeOsServices::addFile(const std::string& path, std::string content, bool readOnly)
+{
+    FileOptions options;
+    options.readOnly = readOnly;
+    addFile(path, std::move(content), options);
+}
+
+void FakeOsServices::addWindow(const std::string& title, std::uint64_t from, std::uint64_t until)
+{
+    windows_.push_back(Window{title, from, until});
+}
+
+void FakeOsServices::onLaunch(const std::string& file, LaunchEffect effect)
+{
+    launchEffects_[keyOf(file)] = std::move(effect);
+}
+
+void FakeOsServices::failOpen(const std::string& path, int code)
+{
+    openFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, int code)
+{
+    readFailures_[keyOf(path)] = ReadFailure{bytes, code};
+}
+
+bool FakeOsServices::hasFile(const std::string& path) const
+{
+    const Node* node = find(path);
+    return node != nullptr && !node->directory;
+}
+
+bool FakeOsServices::hasDirectory(const std::string& path) const
+{
+    const Node* node = find(path);
+    return node != nullptr && node->directory;
+}
+
+std::string FakeOsServices::contentOf(const std::string& path) const
+{
+    const Node* node = find(path);
+    return node == nullptr ? std::string() : node->content;
+}
+
+bool FakeOsServices::isReadOnly(const std::string& path) const
+{
+    const Node* node = find(path);
+    return node != nullptr && node->options.readOnly;
+}
+
+std::string FakeOsServices::currentDirectory()
+{
+    return currentDirectory_;
+}
+
+bool FakeOsServices::fileExists(const std::string& path)
+{
+    const Node* node = find(path);
+    const bool exists =
+        node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
+    if (traceTests) {
+        trace_.add("file? " + path + (exists ? " yes" : " no"));
+    }
+    return exists;
+}
+
+bool FakeOsServices::directoryExists(const std::string& path)
+{
+    const Node* node = find(path);
+    const bool exists = node != nullptr && node->directory;
+    if (traceTests) {
+        trace_.add("directory? " + path + (exists ? " yes" : " no"));
+    }
+    return exists;
+}
+
+void FakeOsServices::createDirectory(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    int error = 0;
+    if (nodes_.count(key) != 0) {
+        error = kAlreadyExists;
+    } else if (!parentIsDirectory(key)) {
+        error = kPathNotFound;
+    }
+    trace_.add("mkdir " + path + (error != 0 ? " (failed)" : ""));
+    if (error != 0) {
+        throw InOutError(error);
+    }
+    nodes_[key].directory = true;
+}
+
+bool FakeOsServices::copyFile(const std::string& source, const std::string& target)
+{
+    const Node* from = find(source);
+    const std::string targetKey = keyOf(target);
+    const auto existing = nodes_.find(targetKey);
+    const bool blocked = existing != nodes_.end() &&
+                         (existing->second.directory || existing->second.options.readOnly ||
+                          existing->second.options.hidden);
+    const bool ok = from != nullptr && !from->directory && parentIsDirectory(targetKey) && !blocked;
+    trace_.add("copy " + source + " -> " + target + (ok ? "" : " (failed)"));
+    if (ok) {
+        nodes_[targetKey] = *from;
+    }
+    return ok;
+}
+
+bool FakeOsServices::deleteFile(const std::string& path)
+{
+    const auto it = nodes_.find(keyOf(path));
+    const bool ok = it != nodes_.end() && !it->second.directory && !it->second.options.readOnly;
+    trace_.add("delete " + path + (ok ? "" : " (failed)"));
+    if (ok) {
+        nodes_.erase(it);
+    }
+    return ok;
+}
+
+std::int32_t FakeOsServices::launch(const std::string& file, const std::optional<std::string>& parameters,
+                                    const std::string& workingFolder)
+{
+    trace_.add("launch " + file + " | " + (parameters ? *parameters : "<none>") + " | " + workingFolder);
+    const auto effect = launchEffects_.find(keyOf(file));
+    if (effect != launchEffects_.end()) {
+        for (const auto& window : effect->second.windows) {
+            addWindow(window.title, now_ + window.after, now_ + window.after + window.duration);
+        }
+        return effect->second.result;
+    }
+    return hasFile(file) ? 42 : kFileNotFound;
+}
+
+bool FakeOsServices::windowExists(const std::string& title)
+{
+    const bool exists = std::any_of(windows_.begin(), windows_.end(), [&](const Window& window) {
+        return Lower(window.title) == Lower(title) && window.from <= now_ && now_ < window.until;
+    });
+    trace_.add("find " + title + (exists ? " -> found" : ""));
+    return exists;
+}
+
+void FakeOsServices::sleep(unsigned milliseconds)
+{
+    now_ += milliseconds;
+    trace_.add("sleep " + std::to_string(milliseconds));
+}
+
+std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
+        throw InOutError(failure->second);
+    }
+    const Node* node = find(path);
+    if (node == nullptr) {
+        throw InOutError(parentIsDirectory(key) ? kFileNotFound : kPathNotFound);
+    }
+    if (node->directory) {
+        throw InOutError(kAccessDenied);
+    }
+    std::optional<ReadFailure> failure;
+    if (const auto it = readFailures_.find(key); it != readFailures_.end()) {
+        failure = it->second;
+    }
+    return std::make_unique<Source>(*this, path, node->content, failure);
+}
+
+// ---- registry ------------------------------------------------------------------------------------
+
+FakeOsServices::RegistryNode* FakeOsServices::registryNode(RegistryKey key)
+{
+    if (const auto root = roots_.find(key); root != roots_.end()) {
+        return &root->second;
+    }
+    const auto open = openKeys_.find(key);
+    return open == openKeys_.end() ? nullptr : open->second;
+}
+
+std::optional<RegistryKey> FakeOsServices::openOrCreate(RegistryKey parent, const std::string& subKey, bool create)
+{
+    RegistryNode* node = registryNode(parent);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    if (!subKey.empty()) {
+        for (const std::string& part : SplitPath(subKey)) {
+            if (part.empty() || part.find('/') != std::string::npos) {
+                return std::nullopt;
+            }
+            const auto child = node->children.find(Lower(part));
+            if (child != node->children.end()) {
+                node = &child->second;
+            } else if (create) {
+                RegistryNode& created = node->children[Lower(part)];
+                created.name = part;
+                node = &created;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    const RegistryKey handle = nextKey_++;
+    openKeys_[handle] = node;
+    return handle;
+}
+
+std::optional<RegistryKey> FakeOsServices::regOpenKey(RegistryKey parent, const std::string& subKey,
+                                                      RegistryAccess access)
+{
+    if (access == RegistryAccess::Full && refuseFullAccess) {
+        return std::nullopt;
+    }
+    return openOrCreate(parent, subKey, false);
+}
+
+std::optional<RegistryKey> FakeOsServices::regCreateKey(RegistryKey parent, const std::string& subKey,
+                                                        RegistryAccess access)
+{
+    if (refuseKeyCreation || (access == RegistryAccess::Full && refuseFullAccess)) {
+        return std::nullopt;
+    }
+    return openOrCreate(parent, subKey, true);
+}
+
+std::optional<RegistryValueInfo> FakeOsServices::regQueryValueInfo(RegistryKey key, const std::string& name)
+{
+    const RegistryNode* node = registryNode(key);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const auto value = node->values.find(Lower(name));
+    if (value == node->values.end()) {
+        return std::nullopt;
+    }
+    return RegistryValueInfo{value->second.type, static_cast<std::uint32_t>(value->second.data.size())};
+}
+
+std::optional<std::string> FakeOsServices::regQueryValueData(RegistryKey key, const std::string& name,
+                                                             std::uint32_t size)
+{
+    const RegistryNode* node = registryNode(key);
+    if (node == nullptr || registryValueChangesWhileRead) {
+        return std::nullopt;
+    }
+    const auto value = node->values.find(Lower(name));
+    if (value == node->values.end() || value->second.data.size() > size) {
+        return std::nullopt;
+    }
+    return value->second.data;
+}
+
+bool FakeOsServices::regSetString(RegistryKey key, const std::string& name, const std::string& text)
+{
+    RegistryNode* node = registryNode(key);
+    if (node == nullptr || refuseRegistryWrites) {
+        return false;
+    }
+    node->values[Lower(name)] = RegistryValue{kRegSz, text + '\0'};
+    return true;
+}
+
+void FakeOsServices::regCloseKey(RegistryKey key)
+{
+    if (roots_.count(key) == 0 && openKeys_.erase(key) == 0) {
+        trace_.add("registry: close of a key that is not open");
+    }
+}
+
+void FakeOsServices::setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name,
+                                      std::uint32_t type, std::string data)
+{
+    RegistryNode* node = &roots_[root];
+    for (const std::string& part : SplitPath(keyPath)) {
+        RegistryNode& child = node->children[Lower(part)];
+        if (child.name.empty()) {
+            child.name = part;
+        }
+        node = &child;
+    }
+    node->values[Lower(name)] = RegistryValue{type, std::move(data)};
+}
+
+const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root,
+                                                                     const std::string& keyPath) const
+{
+    const auto rootNode = roots_.find(root);
+    if (rootNode == roots_.end()) {
+        return nullptr;
+    }
+    const RegistryNode* node = &rootNode->second;
+    for (const std::string& part : SplitPath(keyPath)) {
+        const auto child = node->children.find(Lower(part));
+        if (child == node->children.end()) {
+            return nullptr;
+        }
+        node = &child->second;
+    }
+    return node;
+}
+
+std::optional<FakeOsServices::RegistryValue> FakeOsServices::registryValue(RegistryKey root,
+                                                                           const std::string& keyPath,
+                                                                           const std::string& name) const
+{
+    const RegistryNode* node = findRegistryPath(root, keyPath);
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    const auto value = node->values.find(Lower(name));
+    if (value == node->values.end()) {
+        return std::nullopt;
+    }
+    return value->second;
+}
+
+bool FakeOsServices::registryKeyExists(RegistryKey root, const std::string& keyPath) const
+{
+    return findRegistryPath(root, keyPath) != nullptr;
+}
+
+std::vector<std::string> FakeOsServices::registryDump() const
+{
+    std::vector<std::string> lines;
+    const std::function<void(const RegistryNode&, const std::string&)> walk = [&](const RegistryNode& node,
+                                                                                 const std::string& path) {
+        lines.push_back(path);
+        for (const auto& [name, value] : node.values) {
+            std::string shown;
+            for (char c : value.data) {
+                shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+            }
+            lines.push_back(path + " [" + name + "] type " + std::to_string(value.type) + " = " + shown);
+        }
+        for (const auto& [name, child] : node.children) {
+            walk(child, path + "\\" + child.name);
+        }
+    };
+    for (const auto& [key, root] : roots_) {
+        if (!root.children.empty() || !root.values.empty()) {
+            for (const auto& [name, child] : root.children) {
+                walk(child, root.name + "\\" + child.name);
+            }
+        }
+    }
+    return lines;
+}
+
+}  // namespace talvo::testing

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/OsServices.h"
+#include "tests/fake/Trace.h"
+
+namespace talvo::testing {
+
+struct FileOptions {
+    bool readOnly = false;
+    bool hidden = false;
+    int year = 2005;  // of the last-write time
+};
+
+// An in-memory stand-in for the operating system: a file system, a virtual clock, top-level
+// windows that exist during intervals of virtual time, recorded launches and a registry.
+// Paths are absolute ("D:\Talvo\x"), compared without letter case, "\" and "/" both separators.
+class FakeOsServices : public OsServices {
+public:
+    explicit FakeOsServices(Trace& trace);
+
+    // --- set-up -------------------------------------------------------------------------------
+    void addFile(const std::string& path, std::string content = {}, FileOptions options = {});
+    void addFile(const std::string& path, std::string content, bool readOnly);
+    void addDirectory(const std::string& path);  // with every missing parent
+    void setCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
+    // A top-level window with this title from `from` to `until` (milliseconds of virtual time).
+    void addWindow(const std::string& title, std::uint64_t from, std::uint64_t until);
+    // What a launch of `file` does: its result and the windows it shows, relative to the launch.
+    struct LaunchEffect {
+        std::int32_t result = 42;
+        struct Window {
+            std::string title;
+            std::uint64_t after;
+            std::uint64_t duration;
+        };
+        std::vector<Window> windows;
+    };
+    void onLaunch(const std::string& file, LaunchEffect effect);
+    // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes.
+    void failOpen(const std::string& path, int code);
+    void failReadAfter(const std::string& path, std::size_t bytes, int code);
+
+    // --- inspection ---------------------------------------------------------------------------
+    bool hasFile(const std::string& path) const;
+    bool hasDirectory(const std::string& path) const;
+    std::string contentOf(const std::string& path) const;
+    bool isReadOnly(const std::string& path) const;
+    std::uint64_t now() const { return now_; }
+    int openScriptHandles() const { return openHandles_; }
+    // Records directory tests and file tests in the trace as well (off by default: they are many).
+    bool traceTests = false;
+
+    // --- OsServices ---------------------------------------------------------------------------
+    std::string currentDirectory() override;
+    bool fileExists(const std::string& path) override;
+    bool directoryExists(const std::string& path) override;
+    void createDirectory(const std::string& path) override;
+    bool copyFile(const std::string& source, const std::string& target) override;
+    bool deleteFile(const std::string& path) override;
+    std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                        const std::string& workingFolder) override;
+    bool windowExists(const std::string& title) override;
+    void sleep(unsigned milliseconds) override;
+    std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+
+    std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
+                                          RegistryAccess access) override;
+    std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
+                                            RegistryAccess access) override;
+    std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) override;
+    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
+                                                 std::uint32_t size) override;
+    bool regSetString(RegistryKey key, const std::string& name, const std::string& text) override;
+    void regCloseKey(RegistryKey key) override;
+
+private:
+    struct Node {
+        bool directory = false;
+        std::string content;
+        FileOptions options;
+    };
+    struct Window {
+        std::string title;
+        std::uint64_t from;
+        std::uint64_t until;
+    };
+    struct ReadFailure {
+        std::size_t afterBytes;
+        int code;
+    };
+    class Source;
+
+    std::string keyOf(const std::string& path) const;
+    const Node* find(const std::string& path) const;
+    bool parentIsDirectory(const std::string& key) const;
+
+    Trace& trace_;
+    std::string currentDirectory_ = "D:\\CD";
+    std::map<std::string, Node> nodes_;
+    std::vector<Window> windows_;
+    std::map<std::string, LaunchEffect> launchEffects_;
+    std::map<std::string, int> openFailures_;
+    std::map<std::string, ReadFailure> readFailures_;
+    std::uint64_t now_ = 0;
+    int openHandles_ = 0;
+
+public:
+    // --- registry -----------------------------------------------------------------------------
+    struct RegistryValue {
+        std::uint32_t type;
+        std::string data;
+    };
+    // Sets a value below a root, creating the keys on the way ("Software\\A\\B").
+    void setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name,
+                          std::uint32_t type, std::string data);
+    std::optional<RegistryValue> registryValue(RegistryKey root, const std::string& keyPath,
+                                               const std::string& name) const;
+    bool registryKeyExists(RegistryKey root, const std::string& keyPath) const;
+    // Every value of the registry as "ROOT\key\path [name] = data", sorted, for whole-tree checks.
+    std::vector<std::string> registryDump() const;
+    bool refuseRegistryWrites = false;
+    bool refuseKeyCreation = false;
+    // Refuses every open and creation with full access, as for a standard account.
+    bool refuseFullAccess = false;
+    // Makes the data read after the size query fail, as when the value changed in between.
+    bool registryValueChangesWhileRead = false;
+    int openRegistryKeys() const { return static_cast<int>(openKeys_.size()); }
+
+private:
+    struct RegistryNode {
+        std::map<std::string, RegistryNode> children;  // by lower-cased name
+        std::string name;
+        std::map<std::string, RegistryValue> values;   // by lower-cased name
+    };
+    RegistryNode* registryNode(RegistryKey key);
+    const RegistryNode* findRegistryPath(RegistryKey root, const std::string& keyPath) const;
+    std::optional<RegistryKey> openOrCreate(RegistryKey parent, const std::string& subKey, bool create);
+
+    std::map<RegistryKey, RegistryNode> roots_;
+    std::map<RegistryKey, RegistryNode*> openKeys_;
+    RegistryKey nextKey_ = 0x1000;
+};
+
+}  // namespace talvo::testing

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace talvo {
+
+// What the logic asks of the main window. The main window provides these on its controls;
+// the logic never touches a window otherwise.
+class WindowOperations {
+public:
+    virtual ~WindowOperations() = default;
+
+    // Appends one line to the log; an empty text appends an empty line.
+    virtual void logLine(const std::string& text) = 0;
+    virtual void clearLog() = 0;
+    virtual void setProgressMax(int maximum) = 0;
+    virtual void setProgressPosition(int position) = 0;
+    virtual void stepProgress() = 0;
+    virtual void enableStart(bool enabled) = 0;
+    virtual void enableClose(bool enabled) = 0;
+    // A modal error box with the error icon and an OK button; returns when the user presses OK.
+    virtual void showErrorBox(const std::string& text, const std::string& caption) = 0;
+    // Handles every pending message of the window's thread, then returns.
+    virtual void pump() = 0;
+};
+
+}  // namespace talvo
