@@ -1,0 +1,348 @@
+#include "install/InstallationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/PlatformErrors.h"
+#include "tests/fake/FakeOsServices.h"
+#include "tests/fake/FakeWindow.h"
+#include "tests/logic/EventsMatch.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakeOsServices;
+using testing::FakeWindow;
+using testing::SameEvents;
+using testing::Trace;
+using Events = std::vector<std::string>;
+
+const char* const kScript = "D:\\CD\\data.txt";
+
+Events operator+(Events a, const Events& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// ---- pieces of a run's trace -----------------------------------------------------------------
+
+Events Begin(int progressMax)
+{
+    return {"start off", "close off", "clear log", std::string("open ") + kScript, std::string("close ") + kScript,
+            std::string("open ") + kScript, "progress max " + std::to_string(progressMax), "progress 0", "step"};
+}
+
+Events UpdatesStart()
+{
+    return {"step", "log ", "log Starte Programm-Update, bitte warten", "log ", "sleep 4000",
+            "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung", "log "};
+}
+
+Events NoUpdaterWindow()
+{
+    return {"find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed", "find Update Progress"};
+}
+
+Events NoManagerWindow()
+{
+    return {"find Talvo Add-On-Installation", "find Talvo-Verwaltung", "find Talvoverwaltung"};
+}
+
+Events EntryTail()
+{
+    return Events{"sleep 4000", "pump"} + NoUpdaterWindow() + Events{"pump"};
+}
+
+Events NextLine()
+{
+    return {"step", "pump"};
+}
+
+Events AddOnsStart()
+{
+    return Events{"log ", "log Starte Add-On-Pakete, bitte warten", "log "} + NoUpdaterWindow();
+}
+
+Events AddOn(const std::string& installPath, const std::string& package)
+{
+    return Events{"step", "log Installiere: " + package,
+                  "launch " + installPath + "\\TalvoVerwaltung.exe | " + package + " /s | " + installPath, "pump",
+                  "sleep 4000"} +
+           NoManagerWindow() + Events{"pump"};
+}
+
+Events Completion()
+{
+    return {std::string("close ") + kScript, "progress 0", "log --------------------------------", "log ",
+            "log Installation abgeschlossen"};
+}
+
+Events Abort()
+{
+    return {"log --------------------------------", "log ", "log Installation abgebrochen",
+            "error box [Talvo] Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!"};
+}
+
+Events EndOfRun(bool scriptStillOpen)
+{
+    Events end = scriptStillOpen ? Events{std::string("close ") + kScript} : Events{};
+    return end + Events{"start on", "close on", "progress 0"};
+}
+
+class InstallationRunTest : public ::testing::Test {
+protected:
+    InstallationRunTest()
+    {
+        os.setCurrentDirectory("D:\\CD");
+        os.addFile("C:\\Talvo\\talvo.exe");
+        os.addFile("C:\\Talvo\\TalvoUpdate.exe");
+        os.addFile("C:\\Talvo\\TalvoVerwaltung.exe");
+    }
+
+    void script(const std::string& bytes) { os.addFile(kScript, bytes, true); }
+
+    Events run()
+    {
+        trace.events.clear();
+        RunInstallation(os, window, InstallPath);
+        EXPECT_EQ(os.openScriptHandles(), 0);
+        return trace.events;
+    }
+
+    Trace trace;
+    FakeOsServices os{trace};
+    FakeWindow window{trace};
+    std::string InstallPath = "C:\\Talvo";
+};
+
+TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
+{
+    script("[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nabc\r\n"
+           "[Add-Ons]\r\naddons\\lok.tad\r\n\r\n[Delete]\r\nalt.txt\r\nfehlt.txt\r\n");
+    os.addFile("D:\\CD\\setup.exe");
+    os.addFile("D:\\CD\\pakete\\u1.upd", "update", true);
+    os.addFile("D:\\CD\\Strecken\\Nord\\a.str", "strecke", true);
+    os.addFile("D:\\CD\\addons\\lok.tad");
+    os.addFile("C:\\Talvo\\alt.txt");
+    // The updater shows its progress window 2 s after its start, for 10 s.
+    os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {42, {{"update progress", 2000, 10000}}});
+    // The add-on manager's window stays 1 s beyond the run's fixed sleep.
+    os.onLaunch("C:\\Talvo\\TalvoVerwaltung.exe", {42, {{"Talvo-Verwaltung", 0, 5000}}});
+
+    const Events updaterStillOpen = {"sleep 4000", "pump",
+                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
+                                     "find Update Progress -> found", "sleep 1000",
+                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
+                                     "find Update Progress -> found", "sleep 1000",
+                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
+                                     "find Update Progress", "pump"};
+    const auto managerStillOpen = [](const std::string& package) {
+        return Events{"step", "log Installiere: " + package,
+                      "launch C:\\Talvo\\TalvoVerwaltung.exe | " + package + " /s | C:\\Talvo", "pump",
+                      "sleep 4000", "find Talvo Add-On-Installation", "find Talvo-Verwaltung -> found", "sleep 500",
+                      "find Talvo Add-On-Installation", "find Talvo-Verwaltung -> found", "sleep 500",
+                      "find Talvo Add-On-Installation", "find Talvo-Verwaltung", "find Talvoverwaltung", "pump"};
+    };
+    const Events expected =
+        Begin(11) + UpdatesStart() +
+        Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} + EntryTail() +
+        NextLine() +
+        Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
+               "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u1.upd | C:\\Talvo", "log ", "log Starte u1.upd", "log ",
+               "pump", "sleep 6000", "pump"} +
+        updaterStillOpen + NextLine() +
+        Events{"mkdir C:\\Talvo\\Strecken", "mkdir C:\\Talvo\\Strecken\\Nord",
+               "copy D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str"} +
+        EntryTail() + NextLine() +  // abc: no entry, no waits
+        NextLine() +                // [Add-Ons]
+        AddOnsStart() + Events{"pump"} + managerStillOpen("D:\\CD\\addons\\lok.tad") + Events{"pump"} +
+        managerStillOpen("D:\\CD\\") +  // an empty line is a package too
+        Events{"pump", "delete C:\\Talvo\\alt.txt", "delete C:\\Talvo\\fehlt.txt (failed)"} + Completion() +
+        EndOfRun(false);
+    EXPECT_TRUE(SameEvents(run(), expected));
+
+    EXPECT_EQ(window.progressMax, 11);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_TRUE(window.closeEnabled);
+    EXPECT_EQ(os.contentOf("C:\\Talvo\\Strecken\\Nord\\a.str"), "strecke");
+    EXPECT_TRUE(os.isReadOnly("C:\\Talvo\\u1.upd")) << "CD files arrive read-only";
+    EXPECT_FALSE(os.hasFile("C:\\Talvo\\alt.txt"));
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+}
+
+TEST_F(InstallationRunTest, CountsAndStepsAsTheScriptGoes)
+{
+    // 6 lines: the maximum is 6; steps after line 1, line 2, each later update line and each package.
+    script("[Updates]\r\na.txt\r\nb.txt\r\n[Add-Ons]\r\n[Delete]\r\nx\r\n");
+    int steps = 0;
+    for (const std::string& event : run()) {
+        steps += event == "step" ? 1 : 0;
+    }
+    EXPECT_EQ(window.progressMax, 6);
+    EXPECT_EQ(steps, 4);
+
+    for (const char* small : {"", "[Updates]", "[Updates]\r\n"}) {
+        script(small);
+        run();
+        EXPECT_EQ(window.progressMax, 2) << '"' << small << '"';
+    }
+}
+
+TEST_F(InstallationRunTest, MarkersOnlyRunNothingAndComplete)
+{
+    script("[Updates]\r\n[Add-Ons]\r\n");
+    const Events expected = Begin(2) + UpdatesStart() + AddOnsStart() + Completion() + EndOfRun(false);
+    EXPECT_TRUE(SameEvents(run(), expected));
+}
+
+TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
+{
+    script("[Updates]\r\na.txt\r\n[Delete]\r\nb.txt");
+    os.addFile("D:\\CD\\a.txt");
+    os.addFile("C:\\Talvo\\b.txt");
+    const Events expected =
+        Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
+        Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)"} + EntryTail() + NextLine() +
+        Events{"copy D:\\CD\\b.txt -> C:\\Talvo\\b.txt (failed)"} + EntryTail() + AddOnsStart() + Completion() +
+        EndOfRun(false);
+    EXPECT_TRUE(SameEvents(run(), expected));
+    EXPECT_TRUE(os.hasFile("C:\\Talvo\\b.txt")) << "a misplaced marker deletes nothing";
+}
+
+TEST_F(InstallationRunTest, WrongHeaderAbortsWithButtonsDisabled)
+{
+    for (const char* header : {"[updates]\r\n", "[Updates] \r\n", "[Updates]\n[Add-Ons]\n", ""}) {
+        script(header);
+        const Events expected = Begin(2) + Events{"error box [Talvo] Datei fehlerhaft. Installation abgebrochen!",
+                                                  "clear log", std::string("close ") + kScript};
+        EXPECT_TRUE(SameEvents(run(), expected)) << header;
+        EXPECT_FALSE(window.startEnabled);
+        EXPECT_FALSE(window.closeEnabled);
+        EXPECT_EQ(window.progressPosition, 1);
+    }
+}
+
+TEST_F(InstallationRunTest, MissingMainExecutableAborts)
+{
+    InstallPath = "C:\\Anderswo";
+    script("[Updates]\r\na.txt\r\n[Add-Ons]\r\n");
+    const Events expected = Begin(3) + Abort() + EndOfRun(true);
+    EXPECT_TRUE(SameEvents(run(), expected));
+}
+
+TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
+{
+    script("[Updates]\r\nu.upd\r\n[Add-Ons]\r\npaket.tad\r\n");
+    os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
+    const Events expected = Begin(4) + UpdatesStart() +
+                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd (failed)",
+                                   "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo", "log ",
+                                   "log Starte u.upd", "log ", "pump", "sleep 6000", "pump"} +
+                            EntryTail() + NextLine() + AddOnsStart() + Abort() + EndOfRun(true);
+    EXPECT_TRUE(SameEvents(run(), expected));
+}
+
+TEST_F(InstallationRunTest, UnquotedPathsReachTheUpdaterAndManager)
+{
+    InstallPath = "C:\\Program Files\\Talvo";
+    os.addFile("C:\\Program Files\\Talvo\\talvo.exe");
+    os.setCurrentDirectory("E:\\Meine CD");
+    os.addFile("E:\\Meine CD\\data.txt", "[Updates]\r\npakete\\u1.upd\r\n[Add-Ons]\r\nlok 1.tad\r\n");
+    const Events events = run();
+    const auto has = [&](const std::string& event) {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    };
+    EXPECT_TRUE(has("launch C:\\Program Files\\Talvo\\TalvoUpdate.exe | C:\\Program Files\\Talvo\\u1.upd | "
+                    "C:\\Program Files\\Talvo"));
+    EXPECT_TRUE(has("launch C:\\Program Files\\Talvo\\TalvoVerwaltung.exe | E:\\Meine CD\\lok 1.tad /s | "
+                    "C:\\Program Files\\Talvo"));
+}
+
+TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheInstallationFolder)
+{
+    script("[Updates]\r\n..\\boot.ini\r\nC:\\Windows\\x.dll\r\npakete\\../evil.upd\r\n"
+           "[Add-Ons]\r\n..\\addon.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:strom\r\n");
+    os.addFile("C:\\wichtig.txt");
+    const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
+    const Events expected =
+        Begin(10) + UpdatesStart() + Events{refused + "..\\boot.ini"} + EntryTail() + NextLine() +
+        Events{refused + "C:\\Windows\\x.dll"} + EntryTail() + NextLine() + Events{refused + "pakete\\../evil.upd"} +
+        EntryTail() + NextLine() + AddOnsStart() + Events{"pump"} +
+        AddOn("C:\\Talvo", "D:\\CD\\..\\addon.tad") +  // running a CD program is the job
+        Events{"pump", refused + "..\\..\\wichtig.txt", refused + "\\wurzel.txt", refused + "alt.txt:strom"} +
+        Completion() + EndOfRun(false);
+    EXPECT_TRUE(SameEvents(run(), expected));
+    EXPECT_TRUE(os.hasFile("C:\\wichtig.txt"));
+}
+
+TEST_F(InstallationRunTest, MissingScriptRaisesAndLeavesButtonsDisabled)
+{
+    os.addDirectory("D:\\CD");
+    try {
+        run();
+        FAIL() << "no error raised";
+    } catch (const InOutError& error) {
+        EXPECT_STREQ(error.what(), "Datei nicht gefunden");
+    }
+    EXPECT_EQ(os.openScriptHandles(), 0);
+    EXPECT_FALSE(window.startEnabled);
+    EXPECT_FALSE(window.closeEnabled);
+}
+
+TEST_F(InstallationRunTest, ScriptHeldOpenForWritingRaisesCode32)
+{
+    script("[Updates]\r\n");
+    os.failOpen(kScript, 32);
+    EXPECT_THROW(
+        {
+            try {
+                run();
+            } catch (const InOutError& error) {
+                EXPECT_STREQ(error.what(), "E/A-Fehler 32");
+                throw;
+            }
+        },
+        InOutError);
+}
+
+TEST_F(InstallationRunTest, ReadFailureMidRunClosesTheScript)
+{
+    const std::string body = "[Updates]\r\n" + std::string(300000, 'x') + ".txt\r\n[Add-Ons]\r\n";
+    script(body);
+    trace.events.clear();
+    os.failReadAfter(kScript, 200000, 23);
+    EXPECT_THROW(RunInstallation(os, window, InstallPath), InOutError);
+    EXPECT_EQ(os.openScriptHandles(), 0);
+    EXPECT_FALSE(window.closeEnabled);
+}
+
+TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
+{
+    script("[Updates]\r\na.txt\r\nb.txt\r\n[Add-Ons]\r\n");
+    os.addFile("D:\\CD\\a.txt");
+    os.addFile("D:\\CD\\b.txt");
+    os.addFile("E:\\Neu\\talvo.exe");
+    int openDuringNestedRun = 0;
+    // In the first run's second pump, a folder choice changes the folder and Start is pressed.
+    window.onPump(1, [&] {
+        InstallPath = "E:\\Neu";
+        RunInstallation(os, window, InstallPath);
+        openDuringNestedRun = os.openScriptHandles();
+    });
+    const Events nested = Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> E:\\Neu\\a.txt"} + EntryTail() +
+                          NextLine() + Events{"copy D:\\CD\\b.txt -> E:\\Neu\\b.txt"} + EntryTail() + NextLine() +
+                          AddOnsStart() + Completion() + EndOfRun(false);
+    const Events expected = Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt"} +
+                            Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
+                            Events{"copy D:\\CD\\b.txt -> E:\\Neu\\b.txt"} + EntryTail() + NextLine() + AddOnsStart() +
+                            Completion() + EndOfRun(false);
+    EXPECT_TRUE(SameEvents(run(), expected));
+    EXPECT_EQ(openDuringNestedRun, 1) << "the first run still holds its script";
+    EXPECT_TRUE(window.startEnabled);
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,110 @@
+#include "install/ScriptEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "install/DirectoryPreparation.h"
+#include "tests/fake/FakeOsServices.h"
+
+namespace talvo {
+namespace {
+
+TEST(ClassifyUpdateEntry, UsesTheLastThreeCharactersOnly)
+{
+    const std::vector<std::pair<std::string, UpdateEntryKind>> cases = {
+        {"", UpdateEntryKind::None},
+        {"abc", UpdateEntryKind::None},
+        {"EXE", UpdateEntryKind::None},
+        {"a.exe", UpdateEntryKind::Program},
+        {"SETUP.EXE", UpdateEntryKind::Program},
+        {"xEXE", UpdateEntryKind::Program},
+        {"setup.ExE", UpdateEntryKind::Program},
+        {"paket.Upd", UpdateEntryKind::UpdatePackage},
+        {"pakete\\u1.upd", UpdateEntryKind::UpdatePackage},
+        {"Read.me", UpdateEntryKind::File},
+        {"a.exe ", UpdateEntryKind::File},
+        {"Strecken\\Nord\\a.str", UpdateEntryKind::File},
+        {"a.\xC9XE", UpdateEntryKind::File},  // only a-z are upper-cased
+        {"[Add-Ons]", UpdateEntryKind::File},
+    };
+    for (const auto& [line, kind] : cases) {
+        EXPECT_EQ(ClassifyUpdateEntry(line), kind) << '"' << line << '"';
+    }
+}
+
+TEST(PathParts, SplitAtTheLastBackslashOrColon)
+{
+    EXPECT_EQ(FileNamePart("pakete\\u1.upd"), "u1.upd");
+    EXPECT_EQ(FileNamePart("u1.upd"), "u1.upd");
+    EXPECT_EQ(FileNamePart("a:b\\c:d.upd"), "d.upd");
+    EXPECT_EQ(FileNamePart("pakete/u1.upd"), "pakete/u1.upd");
+    EXPECT_EQ(FolderPart("C:\\Talvo\\Strecken\\a.str"), "C:\\Talvo\\Strecken\\");
+    EXPECT_EQ(FolderPart("C:\\Talvo\\x:y"), "C:\\Talvo\\x:");
+    EXPECT_EQ(FolderPart("a.str"), "");
+}
+
+TEST(LeavesItsFolder, RefusesPathsThatEscape)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"a.str", false},
+        {"Strecken\\Nord\\a.str", false},
+        {"Strecken/Nord/a.str", false},
+        {"..a.str", false},
+        {"a..\\b", false},
+        {"...\\b", false},
+        {"", false},
+        {"..", true},
+        {"..\\talvo.ini", true},
+        {"a\\..\\..\\b", true},
+        {"a/../b", true},
+        {"a\\..", true},
+        {"\\Windows\\x.dll", true},
+        {"/etc", true},
+        {"C:\\x", true},
+        {"C:x", true},
+        {"a.txt:stream", true},
+    };
+    for (const auto& [entry, refused] : cases) {
+        EXPECT_EQ(LeavesItsFolder(entry), refused) << '"' << entry << '"';
+    }
+}
+
+TEST(PrepareDirectories, EnsuresEveryPrefixInOrder)
+{
+    testing::Trace trace;
+    testing::FakeOsServices os(trace);
+    os.addDirectory("C:\\Spiele");
+    os.traceTests = true;
+    PrepareDirectories(os, "C:\\Spiele\\Talvo\\Strecken\\Nord\\");
+    const std::vector<std::string> expected = {
+        "directory? C: yes",
+        "directory? C:\\Spiele yes",
+        "directory? C:\\Spiele\\Talvo no",
+        "mkdir C:\\Spiele\\Talvo",
+        "directory? C:\\Spiele\\Talvo\\Strecken no",
+        "mkdir C:\\Spiele\\Talvo\\Strecken",
+        "directory? C:\\Spiele\\Talvo\\Strecken\\Nord no",
+        "mkdir C:\\Spiele\\Talvo\\Strecken\\Nord",
+    };
+    EXPECT_EQ(trace.events, expected);
+    EXPECT_TRUE(os.hasDirectory("C:\\Spiele\\Talvo\\Strecken\\Nord"));
+}
+
+TEST(PrepareDirectories, IgnoresFailuresAndNeverCreatesAFinalPiece)
+{
+    testing::Trace trace;
+    testing::FakeOsServices os(trace);
+    os.addDirectory("C:\\Talvo");
+    os.addFile("C:\\Talvo\\Strecken", "a file in the way");
+    PrepareDirectories(os, "C:\\Talvo\\Strecken\\Nord\\");
+    PrepareDirectories(os, "C:\\Talvo\\x:");
+    const std::vector<std::string> expected = {
+        "mkdir C:\\Talvo\\Strecken (failed)",
+        "mkdir C:\\Talvo\\Strecken\\Nord (failed)",
+    };
+    EXPECT_EQ(trace.events, expected);
+}
+
+}  // namespace
+}  // namespace talvo
