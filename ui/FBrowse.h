@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+
+#include "ui/Component.h"
+
+namespace talvo {
+
+// The shell's folder dialog as a component: it opens at Directory and leaves the folder chosen
+// there.
+class TFolderBrowse : public TComponent {
+public:
+    using TComponent::TComponent;
+
+    // The folder chosen last; also the folder the dialog opens at.
+    std::string Directory;
+    // The text above the folder tree.
+    std::string Title;
+
+    // Shows the dialog modally over `owner`. True when a folder was confirmed and its file-system
+    // path obtained.
+    bool Execute(HWND owner);
+
+    static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM messageValue, LPARAM callbackValue) noexcept;
+
+private:
+    BROWSEINFOA browseInfo_{};
+};
+
+}  // namespace talvo
