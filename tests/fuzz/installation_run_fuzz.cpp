@@ -1,0 +1,325 @@
+// Any bytes as "data.txt": the reader must split them exactly as the line rules say, and the whole
+// run on the fakes must end (normally or with the platform's I/O error) without touching anything
+// outside the installation folder and with the script closed.
+//
+// Input layout: byte 0 chooses the scenario (see Scenario), byte 1 is its parameter, the rest is
+// the script.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/InstallationRun.h"
+#include "install/ScriptReader.h"
+#include "platform/PlatformErrors.h"
+#include "tests/fake/FakeOsServices.h"
+#include "tests/fake/FakeWindow.h"
+
+namespace talvo::testing {
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& detail = {})
+{
+    std::fprintf(stderr, "invariant broken: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+void Check(bool condition, const char* what, const std::string& detail = {})
+{
+    if (!condition) {
+        Fail(what, detail);
+    }
+}
+
+// The line rules written the plain way, over the whole text at once.
+std::vector<std::string> ReferenceLines(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\x1A'));
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            current += bytes[i];
+            continue;
+        }
+        lines.push_back(current);
+        current.clear();
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++i;
+        }
+    }
+    if (!current.empty()) {
+        lines.push_back(current);
+    }
+    return lines;
+}
+
+// Hands out the bytes in short pieces, so that every line end and 0x1A falls on a refill.
+class ChunkedSource : public ByteSource {
+public:
+    ChunkedSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min({size, chunk_, bytes_.size()});
+        std::memcpy(buffer, bytes_.data(), count);
+        bytes_.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t chunk_;
+};
+
+void CheckReader(std::string_view script, std::size_t chunk, const std::vector<std::string>& expected)
+{
+    ScriptReader reader(std::make_unique<ChunkedSource>(script, chunk));
+    std::vector<std::string> lines;
+    while (!reader.atEnd()) {
+        lines.push_back(reader.readLine());
+    }
+    Check(lines == expected, "reader lines differ from the line rules");
+    Check(reader.readLine().empty(), "reading past the end gave text");
+
+    ScriptReader skipping(std::make_unique<ChunkedSource>(script, chunk));
+    std::size_t skipped = 0;
+    while (!skipping.atEnd()) {
+        skipping.skipLine();
+        ++skipped;
+    }
+    Check(skipped == expected.size(), "skipping counts differently from reading");
+}
+
+// A path's components with "." and ".." resolved the way Windows does, for the containment test.
+std::vector<std::string> Resolve(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : path + "\\") {
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "..") {
+            if (parts.size() > 1) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    }
+    return parts;
+}
+
+bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& path)
+{
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// The fake, with every write checked against the installation folders in use.
+class GuardedOs : public FakeOsServices {
+public:
+    using FakeOsServices::FakeOsServices;
+
+    void allowFolder(const std::string& folder) { folders_.push_back(Resolve(folder)); }
+
+    void createDirectory(const std::string& path) override
+    {
+        // Folders on the way to the installation folder may be created as well.
+        const auto resolved = Resolve(path);
+        const bool onTheWay = std::any_of(folders_.begin(), folders_.end(),
+                                          [&](const auto& folder) { return IsPrefix(resolved, folder); });
+        if (!onTheWay) {
+            checkInside(path, "folder created");
+        }
+        FakeOsServices::createDirectory(path);
+    }
+    bool copyFile(const std::string& source, const std::string& target) override
+    {
+        checkInside(target, "copy target");
+        return FakeOsServices::copyFile(source, target);
+    }
+    bool deleteFile(const std::string& path) override
+    {
+        checkInside(path, "file deleted");
+        return FakeOsServices::deleteFile(path);
+    }
+
+private:
+    void checkInside(const std::string& path, const char* what) const
+    {
+        // The folder itself may come up (an empty delete entry); the system refuses to copy onto
+        // or delete a directory, so only what lies outside it matters.
+        const auto resolved = Resolve(path);
+        const bool inside = std::any_of(folders_.begin(), folders_.end(),
+                                        [&](const auto& folder) { return IsPrefix(folder, resolved); });
+        Check(inside, what, "outside the installation folder: " + path);
+        // A ":" below the drive names an alternate data stream or a second drive.
+        for (std::size_t i = 1; i < resolved.size(); ++i) {
+            Check(resolved[i].find(':') == std::string::npos, what, "holds a ':': " + path);
+        }
+    }
+
+    std::vector<std::vector<std::string>> folders_;
+};
+
+// A window whose progress steps never pass the maximum: every step follows a line read.
+class CheckedWindow : public FakeWindow {
+public:
+    using FakeWindow::FakeWindow;
+
+    void stepProgress() override
+    {
+        FakeWindow::stepProgress();
+        Check(progressPosition <= progressMax, "progress stepped past its maximum");
+    }
+};
+
+enum Scenario : std::uint8_t {
+    kMainExecutable = 1 << 0,  // talvo.exe is in the installation folder
+    kUpdaterFails = 1 << 1,    // the updater's launch gives a negative result
+    kWindowsShown = 1 << 2,    // launched programs show their windows for a while
+    kPumpActionShift = 3,      // two bits: what a click during pump number 1 + parameter % 16 does
+    kReadFailure = 1 << 5,     // reading fails after `parameter` bytes
+    kCdAtDriveRoot = 1 << 6,   // the source folder is "D:\"
+    kBlanksInFolder = 1 << 7,  // the installation folder is "C:\Program Files\Talvo"
+};
+
+enum class PumpAction { None, ValidFolder, InvalidFolder, SecondRun };
+
+void SetUpMachine(GuardedOs& os, std::uint8_t scenario, const std::string& installPath, std::string_view script)
+{
+    const std::string cd = (scenario & kCdAtDriveRoot) ? "D:" : "D:\\CD";
+    os.setCurrentDirectory((scenario & kCdAtDriveRoot) ? "D:\\" : cd);
+    os.addFile(cd + "\\data.txt", std::string(script));
+    os.addFile(cd + "\\setup.exe");
+    os.addFile(cd + "\\pakete\\u1.upd", "update");
+    os.addFile(cd + "\\Strecken\\Nord\\a.str", "strecke");
+    os.addFile(cd + "\\Read.me", "readme", true);
+    os.addFile(cd + "\\addon.tpk", "addon");
+
+    for (const std::string& folder : {installPath, std::string("C:\\Talvo2")}) {
+        if (folder == installPath && !(scenario & kMainExecutable)) {
+            os.addDirectory(folder);
+        } else {
+            os.addFile(folder + "\\talvo.exe");
+        }
+        os.addFile(folder + "\\TalvoUpdate.exe");
+        os.addFile(folder + "\\TalvoVerwaltung.exe");
+        os.addFile(folder + "\\alt.dat", "old");
+        os.addFile(folder + "\\fest.dat", "kept", true);
+        os.allowFolder(folder);
+    }
+    os.addDirectory("C:\\Leer");
+    os.allowFolder("C:\\Leer");
+
+    FakeOsServices::LaunchEffect updater;
+    updater.result = (scenario & kUpdaterFails) ? -1 : 42;
+    FakeOsServices::LaunchEffect manager;
+    FakeOsServices::LaunchEffect program;
+    if (scenario & kWindowsShown) {
+        updater.windows = {{"Update Progress", 1000, 2500}, {"Update Completed", 3000, 9000}};
+        manager.windows = {{"Talvo-Verwaltung", 0, 7000}};
+        program.windows = {{"Setup - Talvo - Der Zugsimulator", 5000, 25000}};
+    }
+    for (const std::string& folder : {installPath, std::string("C:\\Talvo2"), std::string("C:\\Leer")}) {
+        os.onLaunch(folder + "\\TalvoUpdate.exe", updater);
+        os.onLaunch(folder + "\\TalvoVerwaltung.exe", manager);
+    }
+    os.onLaunch(cd + "\\setup.exe", program);
+}
+
+void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view script,
+             const std::vector<std::string>& lines)
+{
+    Trace trace;
+    GuardedOs os(trace);
+    CheckedWindow window(trace);
+    std::string installPath = (scenario & kBlanksInFolder) ? "C:\\Program Files\\Talvo" : "C:\\Talvo";
+    SetUpMachine(os, scenario, installPath, script);
+
+    const std::string scriptPath = ((scenario & kCdAtDriveRoot) ? "D:" : "D:\\CD") + std::string("\\data.txt");
+    bool failureExpected = false;
+    if (scenario & kReadFailure) {
+        os.failReadAfter(scriptPath, parameter, 23);
+        failureExpected = parameter <= script.size() && std::memchr(script.data(), '\x1A', parameter) == nullptr;
+    }
+
+    int secondRuns = 0;
+    const auto action = static_cast<PumpAction>((scenario >> kPumpActionShift) & 3);
+    window.onPump(1 + parameter % 16, [&] {
+        switch (action) {
+        case PumpAction::None: break;
+        case PumpAction::ValidFolder: installPath = "C:\\Talvo2"; break;
+        case PumpAction::InvalidFolder: installPath = "C:\\Leer"; break;
+        case PumpAction::SecondRun: {
+            const int handles = os.openScriptHandles();
+            // The click handler shows the error box; the first run then goes on.
+            try {
+                RunInstallation(os, window, installPath);
+            } catch (const InOutError&) {
+            }
+            Check(os.openScriptHandles() == handles, "the second run left its script open");
+            ++secondRuns;
+            break;
+        }
+        }
+    });
+
+    bool failed = false;
+    try {
+        RunInstallation(os, window, installPath);
+    } catch (const InOutError& error) {
+        failed = true;
+        Check(error.code() == 23 && std::string(error.what()) == "E/A-Fehler 23", "unexpected I/O error",
+              error.what());
+    }
+    Check(os.openScriptHandles() == 0, "the script is still open at the end of the run");
+    Check(failed == failureExpected, "read failure raised differently from where the data ends");
+    if (failed) {
+        return;
+    }
+
+    const auto expectedMax = static_cast<int>(std::max<std::size_t>(2, lines.size()));
+    Check(window.progressMax == expectedMax, "progress maximum is not the line count",
+          std::to_string(window.progressMax) + " vs " + std::to_string(expectedMax));
+    if (lines.empty() || lines.front() != "[Updates]") {
+        Check(!window.startEnabled && !window.closeEnabled && window.log.empty(),
+              "a wrong header must leave the buttons disabled and the log cleared");
+        Check(window.pumps == 0, "a wrong header must stop before any pump");
+        return;
+    }
+    Check(window.startEnabled && window.closeEnabled && window.progressPosition == 0,
+          "the run must end with both buttons enabled and the progress at 0");
+    Check(!window.log.empty() &&
+              (window.log.back() == "Installation abgeschlossen" || window.log.back() == "Installation abgebrochen"),
+          "the run must end with its completion or abort line");
+    Check(secondRuns <= 1, "a pump action ran twice");
+}
+
+}  // namespace
+}  // namespace talvo::testing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace talvo::testing;
+    if (size < 2) {
+        return 0;
+    }
+    const std::uint8_t scenario = data[0];
+    const std::uint8_t parameter = data[1];
+    const std::string_view script(reinterpret_cast<const char*>(data + 2), size - 2);
+    const std::vector<std::string> lines = ReferenceLines(script);
+
+    CheckReader(script, 1 + parameter % 13, lines);
+    RunOnce(scenario, parameter, script, lines);
+    return 0;
+}
