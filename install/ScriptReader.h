@@ -22,6 +22,9 @@ public:
     std::string readLine();
     // Consumes one line like readLine without keeping its text.
     void skipLine();
+    // Consumes the rest of the file, starting at a line start, and returns how many times
+    // skipLine would have found a line: the same count, without walking line by line.
+    std::int64_t skipRemainingLines();
     // Releases the file; reading after it finds the end.
     void close();
 

@@ -95,6 +95,11 @@ void CheckReader(std::string_view script, std::size_t chunk, const std::vector<s
         ++skipped;
     }
     Check(skipped == expected.size(), "skipping counts differently from reading");
+
+    ScriptReader counting(std::make_unique<ChunkedSource>(script, chunk));
+    Check(counting.skipRemainingLines() == static_cast<std::int64_t>(expected.size()),
+          "the bulk count differs from the line rules");
+    Check(counting.atEnd(), "the bulk count left data behind");
 }
 
 // A path's components with "." and ".." resolved the way Windows does, for the containment test.
@@ -319,7 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view script(reinterpret_cast<const char*>(data + 2), size - 2);
     const std::vector<std::string> lines = ReferenceLines(script);
 
-    CheckReader(script, 1 + parameter % 13, lines);
+    // Short pieces put every byte on a refill; longer ones let the bulk count see whole rows too.
+    CheckReader(script, (parameter & 0x80) ? 60 + (parameter & 0x7F) : 1 + parameter % 13, lines);
     RunOnce(scenario, parameter, script, lines);
     return 0;
 }
