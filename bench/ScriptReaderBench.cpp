@@ -30,7 +30,7 @@ extern char** environ;
 namespace talvo::bench {
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr double kMegabyte = 1e6;
 
 // The fake system with its script opened from the real disk: the line count touches nothing else.
@@ -146,15 +146,11 @@ Child RunChild(const std::vector<std::string>& args)
 }
 
 template <typename F>
-double BestSeconds(F&& measured)
+double Seconds(F&& measured)
 {
-    double best = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        measured();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    measured();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 int Measure(const std::string& self, const std::string& path, std::uint64_t sizeMegabytes)
@@ -167,11 +163,16 @@ int Measure(const std::string& self, const std::string& path, std::uint64_t size
                 static_cast<long long>(lines));
 
     // Both read from the page cache: one untimed pass fills it.
+    // The rounds alternate, so a change in the machine's load meets both alike.
     bool countsAgree = CountWithReader(path) == lines;
-    const double readerSeconds = BestSeconds([&] { countsAgree = countsAgree && CountWithReader(path) == lines; });
-    const double wcSeconds = BestSeconds([&] {
-        countsAgree = countsAgree && std::atoll(RunChild({"wc", "-l", path}).output.c_str()) == lines;
-    });
+    double readerSeconds = 1e300;
+    double wcSeconds = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        readerSeconds = std::min(readerSeconds, Seconds([&] { countsAgree &= CountWithReader(path) == lines; }));
+        wcSeconds = std::min(wcSeconds, Seconds([&] {
+                                 countsAgree &= std::atoll(RunChild({"wc", "-l", path}).output.c_str()) == lines;
+                             }));
+    }
 
     const Child empty = RunChild({self, "--count", emptyPath});
     const Child full = RunChild({self, "--count", path});
