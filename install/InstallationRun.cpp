@@ -28,8 +28,8 @@ const std::initializer_list<const char*> kManagerTitles = {
 // inside the first has its own.
 class Run {
 public:
-    Run(OsServices& os, WindowOperations& window, const std::string& installPath)
-        : os_(os), window_(window), installPath_(installPath)
+    Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver* observer)
+        : os_(os), window_(window), installPath_(installPath), observer_(observer)
     {
     }
 
@@ -44,7 +44,9 @@ private:
     void logRefused(const std::string& entry) { log("Eintrag übersprungen (unzulässiger Pfad): " + entry); }
     void reportAbort();
     void waitForWindows(std::initializer_list<const char*> titles, unsigned interval);
-    std::string nextLine(ScriptReader& script);
+    std::string readLine(ScriptReader& script, ScriptSection section);
+    std::string nextLine(ScriptReader& script, ScriptSection section);
+    void sectionBegins(ScriptSection section);
 
     void runUpdateEntry(const std::string& line);
     void startProgram(const std::string& line);
@@ -55,6 +57,8 @@ private:
     OsServices& os_;
     WindowOperations& window_;
     const std::string& installPath_;
+    RunObserver* observer_;
+    std::int64_t linesRead_ = 0;
     std::int32_t launchStatus_ = 0;
 };
 
@@ -76,11 +80,28 @@ void Run::waitForWindows(std::initializer_list<const char*> titles, unsigned int
     }
 }
 
-std::string Run::nextLine(ScriptReader& script)
+std::string Run::readLine(ScriptReader& script, ScriptSection section)
 {
     std::string line = script.readLine();
+    ++linesRead_;
+    if (observer_ != nullptr) {
+        observer_->lineRead(linesRead_, section);
+    }
+    return line;
+}
+
+std::string Run::nextLine(ScriptReader& script, ScriptSection section)
+{
+    std::string line = readLine(script, section);
     window_.stepProgress();
     return line;
+}
+
+void Run::sectionBegins(ScriptSection section)
+{
+    if (observer_ != nullptr) {
+        observer_->sectionBegins(section);
+    }
 }
 
 void Run::startProgram(const std::string& line)
@@ -156,19 +177,20 @@ void Run::execute()
     window_.setProgressMax(static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX)));
     window_.setProgressPosition(0);
 
-    std::string line = nextLine(script);
+    std::string line = nextLine(script, ScriptSection::Header);
     if (line != kUpdatesMarker) {
         window_.showErrorBox("Datei fehlerhaft. Installation abgebrochen!", "Talvo");
         window_.clearLog();
         return;
     }
+    sectionBegins(ScriptSection::Updates);
 
     [&] {
         if (!IsValidInstallFolder(os_, installPath_)) {
             reportAbort();
             return;
         }
-        line = nextLine(script);
+        line = nextLine(script, ScriptSection::Updates);
         log("");
         log("Starte Programm-Update, bitte warten");
         log("");
@@ -183,8 +205,11 @@ void Run::execute()
             if (script.atEnd()) {
                 break;
             }
-            line = nextLine(script);
+            line = nextLine(script, ScriptSection::Updates);
             window_.pump();
+        }
+        if (line == kAddOnsMarker) {
+            sectionBegins(ScriptSection::AddOns);
         }
 
         log("");
@@ -198,8 +223,9 @@ void Run::execute()
 
         while (line != kDeleteMarker && !script.atEnd()) {
             window_.pump();
-            line = script.readLine();
+            line = readLine(script, ScriptSection::AddOns);
             if (line == kDeleteMarker) {
+                sectionBegins(ScriptSection::Delete);
                 break;
             }
             window_.stepProgress();
@@ -208,7 +234,7 @@ void Run::execute()
 
         if (line == kDeleteMarker) {
             while (!script.atEnd()) {
-                line = script.readLine();
+                line = readLine(script, ScriptSection::Delete);
                 if (LeavesItsFolder(line)) {
                     logRefused(line);
                 } else {
@@ -232,9 +258,10 @@ void Run::execute()
 
 }  // namespace
 
-void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath)
+void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
+                     RunObserver* observer)
 {
-    Run(os, window, InstallPath).execute();
+    Run(os, window, InstallPath, observer).execute();
 }
 
 }  // namespace talvo
