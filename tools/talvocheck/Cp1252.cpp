@@ -1,0 +1,121 @@
+#include "tools/talvocheck/Cp1252.h"
+
+#include <cstdint>
+
+namespace talvo::check {
+
+namespace {
+
+// Unicode for the bytes 0x80 to 0x9F; the five bytes Windows-1252 leaves unassigned map to the
+// C1 controls of the same number, as Windows' own conversion does.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t ToUnicode(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+}
+
+std::optional<char> FromUnicode(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        return static_cast<char>(code);
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        if (kHighControls[i] == code) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+char FoldByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
+        return static_cast<char>(byte - 0x20);
+    }
+    switch (byte) {
+    case 0x9A: return '\x8A';
+    case 0x9C: return '\x8C';
+    case 0x9E: return '\x8E';
+    case 0xFF: return '\x9F';
+    default: return c;
+    }
+}
+
+}  // namespace
+
+std::string Cp1252ToUtf8(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp1252(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return std::nullopt;
+        }
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::optional<char> byte = FromUnicode(code);
+        if (!byte) {
+            return std::nullopt;
+        }
+        out += *byte;
+        i += length;
+    }
+    return out;
+}
+
+std::string FoldCase(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        c = FoldByte(c);
+    }
+    return out;
+}
+
+std::string LiteralToCp1252(const std::string& text)
+{
+    constexpr bool kLiteralsAreUtf8 = sizeof("ü") == 3;
+    if constexpr (kLiteralsAreUtf8) {
+        return Utf8ToCp1252(text).value_or(text);
+    } else {
+        return text;
+    }
+}
+
+}  // namespace talvo::check

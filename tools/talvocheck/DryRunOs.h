@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+
+#include "platform/OsServices.h"
+#include "tools/talvocheck/DryRunPaths.h"
+#include "tools/talvocheck/DryRunRecord.h"
+
+namespace talvo::check {
+
+// The operating system for a dry run: tests look at the real CD folder and at the installation
+// folder (or an empty stand-in that holds only Talvo's own programs); everything the run would
+// change is recorded and kept in an overlay, so later tests see the run's own copies, folders and
+// deletions. No window ever exists, so every wait ends at once, and sleeps only move a clock.
+class DryRunOs : public OsServices {
+public:
+    DryRunOs(const DryRunPaths& paths, DryRunRecord& record);
+
+    std::string currentDirectory() override;
+    bool fileExists(const std::string& path) override;
+    bool directoryExists(const std::string& path) override;
+    void createDirectory(const std::string& path) override;
+    bool copyFile(const std::string& source, const std::string& target) override;
+    bool deleteFile(const std::string& path) override;
+    std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                        const std::string& workingFolder) override;
+    bool windowExists(const std::string& title) override;
+    void sleep(unsigned milliseconds) override;
+    std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+
+    // The run touches no registry; a dry run has none.
+    std::optional<RegistryKey> regOpenKey(RegistryKey, const std::string&, RegistryAccess) override { return {}; }
+    std::optional<RegistryKey> regCreateKey(RegistryKey, const std::string&, RegistryAccess) override { return {}; }
+    std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey, const std::string&) override { return {}; }
+    std::optional<std::string> regQueryValueData(RegistryKey, const std::string&, std::uint32_t) override { return {}; }
+    bool regSetString(RegistryKey, const std::string&, const std::string&) override { return false; }
+    void regCloseKey(RegistryKey) override {}
+
+    // Opens a file without recording it, for the checker's own look at the script.
+    std::unique_ptr<ByteSource> openQuietly(const std::string& path);
+
+private:
+    PathKind kindOf(const std::string& path);
+
+    const DryRunPaths& paths_;
+    DryRunRecord& record_;
+    std::map<std::string, PathKind> overlay_;  // by DryRunPaths::key
+};
+
+}  // namespace talvo::check

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo::check {
+
+// A folder as the installer sees it (a Windows path) and the host folder that stands behind it;
+// a root without a host folder is an empty stand-in.
+struct PathRoot {
+    std::string windowsPath;
+    std::optional<std::string> hostFolder;
+};
+
+enum class PathKind { Missing, File, Directory };
+
+// Where a Windows path of the run lands: inside the CD or the installation folder, on the way
+// to one of them (C:, C:\Spiele for C:\Spiele\Talvo), or elsewhere.
+struct Located {
+    enum class Place { Elsewhere, Above, Cd, Install } place = Place::Elsewhere;
+    std::vector<std::string> parts;  // below the root
+};
+
+// The one place that maps the installer's Windows paths to the host: names are compared
+// without letter case, as Windows does, also where the host's file system tells case apart.
+class DryRunPaths {
+public:
+    DryRunPaths(PathRoot cd, PathRoot install);
+
+    const std::string& cdPath() const { return cd_.windowsPath; }
+    const std::string& installPath() const { return install_.windowsPath; }
+    bool installIsStandIn() const { return !install_.hostFolder; }
+
+    Located locate(const std::string& windowsPath) const;
+    // A path with "." and ".." resolved and letter case folded: equal keys name the same entry.
+    std::string key(const std::string& windowsPath) const;
+    // What the host holds at that place; roots and the folders above them are directories.
+    PathKind kindOf(const Located& where) const;
+
+    // The host path of a file below a root, or the Windows error number opening it would give
+    // (2 for a missing file, 3 for a missing folder, 5 for a folder).
+    struct HostFile {
+        std::string path;
+        int error = 0;
+    };
+    HostFile hostFile(const std::string& windowsPath) const;
+
+private:
+    struct Walk {
+        std::optional<std::string> hostPath;
+        std::size_t resolved = 0;  // parts found
+        bool directory = true;
+    };
+    Walk walk(const Located& where) const;
+
+    PathRoot cd_;
+    PathRoot install_;
+};
+
+// Splits a Windows path at "\" and "/", the way Windows resolves it: empty parts and "." drop
+// out, ".." removes the part before it.
+std::vector<std::string> SplitWindowsPath(const std::string& path);
+
+}  // namespace talvo::check

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talvo::check {
+
+// The machine the checker runs on, as opposed to the Windows the installer sees. Paths given to
+// these functions are the host's own (UTF-8 bytes on Linux, ANSI text on Windows).
+struct HostEntry {
+    std::string name;  // the host's bytes
+    bool directory = false;
+};
+
+// The entries of a folder, "." and ".." left out; empty when the folder cannot be listed.
+std::vector<HostEntry> ListHostFolder(const std::string& folder);
+std::string JoinHostPath(const std::string& folder, const std::string& name);
+// A host file name as the installer's ANSI APIs would see it; no value when they could not name it.
+std::optional<std::string> HostNameAsCp1252(const std::string& name);
+// The absolute form of a folder given on the command line.
+std::string AbsoluteHostPath(const std::string& path);
+
+// How a folder given on the command line is presented to the installer as a Windows path: on
+// Windows its own absolute path, elsewhere `stand-in`.
+std::string WindowsPathFor(const std::string& absoluteHostPath, const std::string& standIn);
+
+// A report text (Windows-1252) in the encoding of the host's text output.
+std::string ToHostOutput(const std::string& cp1252);
+
+}  // namespace talvo::check
