@@ -161,7 +161,7 @@ void FindingsBuilder::checkCtrlZ()
     }
     if (cut.empty()) {
         Add(entry, Severity::Warning,
-            "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) + " ends the script here; nothing but line ends follows it");
+            "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) + " ends the script here, nothing but line ends follows it");
         return;
     }
     Add(entry, Severity::Error,
