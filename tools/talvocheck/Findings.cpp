@@ -244,7 +244,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
             copiedBy_.emplace(paths_.key(copy->target), entry.number);
             if (sourcesMatter && !onCd(copy->source)) {
-                Add(entry, Severity::Error, "the file to copy is not on the CD: " + copy->source);
+                Add(entry, Severity::Error, "the file to copy is not on the CD: " + Quoted(copy->source));
             }
         } else if (const auto* start = std::get_if<StartProgram>(&action)) {
             if (section == ScriptSection::AddOns) {
@@ -252,11 +252,11 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 const std::string& parameters = start->parameters.value_or("");
                 const std::string package = parameters.substr(0, parameters.size() - std::min<std::size_t>(parameters.size(), 3));
                 if (sourcesMatter && !entry.text.empty() && !onCd(package)) {
-                    Add(entry, Severity::Error, "the add-on package is not on the CD: " + package);
+                    Add(entry, Severity::Error, "the add-on package is not on the CD: " + Quoted(package));
                 }
             } else if (sourcesMatter && paths_.locate(start->program).place != Located::Place::Install &&
                        !onCd(start->program)) {
-                Add(entry, Severity::Error, "the program to start is not on the CD: " + start->program);
+                Add(entry, Severity::Error, "the program to start is not on the CD: " + Quoted(start->program));
             }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
             Add(entry, Severity::Error,
@@ -266,7 +266,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
             const auto copied = copiedBy_.find(paths_.key(removal->file));
             if (copied != copiedBy_.end()) {
                 Add(entry, Severity::Error,
-                    "deletes " + removal->file + ", which line " + std::to_string(copied->second) + " copies");
+                    "deletes " + Quoted(removal->file) + ", which line " + std::to_string(copied->second) + " copies");
             }
         } else if (const auto* box = std::get_if<ErrorBox>(&action); box != nullptr && headerAccepted()) {
             Add(entry, Severity::Error, "the installer stops here: " + Quoted(box->text));

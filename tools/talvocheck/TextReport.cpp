@@ -33,22 +33,24 @@ std::string Shown(const std::string& text)
     return out;
 }
 
+// Paths are quoted so that blanks at their ends show.
 std::string Describe(const Action& action)
 {
     struct Describer {
+        static std::string q(const std::string& text) { return "\"" + text + "\""; }
         std::string operator()(const StartProgram& a) const
         {
-            return "start " + a.program +
-                   (a.parameters ? " with the parameter text \"" + *a.parameters + "\"" : " without parameters") +
-                   ", working folder " + a.workingFolder;
+            return "start " + q(a.program) +
+                   (a.parameters ? " with the parameter text " + q(*a.parameters) : " without parameters") +
+                   ", working folder " + q(a.workingFolder);
         }
-        std::string operator()(const CopyFile& a) const { return "copy " + a.source + " to " + a.target; }
-        std::string operator()(const CreateFolder& a) const { return "create the folder " + a.folder; }
-        std::string operator()(const DeleteFile& a) const { return "delete " + a.file; }
-        std::string operator()(const RefusedEntry& a) const { return "skip the entry: refused path \"" + a.entry + "\""; }
+        std::string operator()(const CopyFile& a) const { return "copy " + q(a.source) + " to " + q(a.target); }
+        std::string operator()(const CreateFolder& a) const { return "create the folder " + q(a.folder); }
+        std::string operator()(const DeleteFile& a) const { return "delete " + q(a.file); }
+        std::string operator()(const RefusedEntry& a) const { return "skip the entry: refused path " + q(a.entry); }
         std::string operator()(const ErrorBox& a) const
         {
-            return "show the error box \"" + a.text + "\" (caption \"" + a.caption + "\")";
+            return "show the error box " + q(a.text) + " (caption " + q(a.caption) + ")";
         }
     };
     return std::visit(Describer{}, action);
