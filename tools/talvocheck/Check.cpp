@@ -86,6 +86,7 @@ CheckReport CheckCd(const DryRunPaths& paths)
     report.steps = record.steps;
     report.progressMaximum = record.progressMaximum;
     report.leastRunTimeMs = record.elapsedMilliseconds;
+    report.windowPolls = record.windowPolls;
 
     const std::size_t shown = std::max(texts.size(), record.lines.size());
     record.lines.resize(shown);

@@ -38,6 +38,7 @@ struct CheckReport {
     int steps = 0;
     int progressMaximum = 0;
     std::uint64_t leastRunTimeMs = 0;
+    int windowPolls = 0;
 
     int count(Severity severity) const;
     // 0 clean, 1 warnings only, 2 errors, 3 the script could not be read.

@@ -16,11 +16,17 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
                       [](const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); });
 }
 
+}  // namespace
+
 // The host entry that Windows would open for `name`; an exact match wins over one that differs
 // in letter case only, since a case-sensitive host folder can hold both.
-std::optional<HostEntry> FindEntry(const std::string& folder, const std::string& name)
+std::optional<HostEntry> DryRunPaths::findEntry(const std::string& folder, const std::string& name) const
 {
-    const std::vector<HostEntry> entries = ListHostFolder(folder);
+    auto listing = listings_.find(folder);
+    if (listing == listings_.end()) {
+        listing = listings_.emplace(folder, ListHostFolder(folder)).first;
+    }
+    const std::vector<HostEntry>& entries = listing->second;
     std::optional<HostEntry> found;
     for (const HostEntry& entry : entries) {
         const std::optional<std::string> windowsName = HostNameAsCp1252(entry.name);
@@ -36,8 +42,6 @@ std::optional<HostEntry> FindEntry(const std::string& folder, const std::string&
     }
     return found;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitWindowsPath(const std::string& path)
 {
@@ -106,7 +110,7 @@ DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
         if (!result.directory) {
             break;
         }
-        const std::optional<HostEntry> entry = FindEntry(*result.hostPath, part);
+        const std::optional<HostEntry> entry = findEntry(*result.hostPath, part);
         if (!entry) {
             break;
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/talvocheck/Host.h"
 
 namespace talvo::check {
 
@@ -53,9 +56,12 @@ private:
         bool directory = true;
     };
     Walk walk(const Located& where) const;
+    std::optional<HostEntry> findEntry(const std::string& folder, const std::string& name) const;
 
     PathRoot cd_;
     PathRoot install_;
+    // Neither folder changes during a dry run, so each is listed once.
+    mutable std::map<std::string, std::vector<HostEntry>> listings_;
 };
 
 // Splits a Windows path at "\" and "/", the way Windows resolves it: empty parts and "." drop

@@ -129,6 +129,7 @@ std::string JsonReport(const CheckReport& report)
         Field("steps", std::to_string(report.steps)),
         Field("progressMaximum", std::to_string(report.progressMaximum)),
         Field("leastRunTimeMs", std::to_string(report.leastRunTimeMs)),
+        Field("windowPolls", std::to_string(report.windowPolls)),
     };
     std::string out = "{";
     for (const std::string& field : fields) {
