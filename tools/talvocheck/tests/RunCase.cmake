@@ -7,6 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 #   contains TEXT        the text report holds TEXT; "!contains" the opposite
 #   line TEXT            the text report has a line TEXT; "!line" the opposite
 #   whole FILE           the text report equals FILE; "whole-json FILE" the JSON report
+# Every case also checks that the JSON report parses and gives the same status.
 # {CD} and {INSTALL} stand for the folders as the installer sees them.
 #
 # Variables: CHECKER, CASE (the case's folder), WINDOWS (the checker is a Windows program run
@@ -131,6 +132,15 @@ foreach(i RANGE 1 ${checks_count})
     string(APPEND failures "unknown expectation: ${check}\n")
   endif()
 endforeach()
+
+# Every report has a JSON form that parses and agrees on the outcome.
+run_checker(json json_status --json)
+string(JSON json_field ERROR_VARIABLE json_error GET "${json}" status)
+if(json_error)
+  string(APPEND failures "the JSON report does not parse: ${json_error}\n${json}\n")
+elseif(NOT json_status STREQUAL status OR NOT json_field STREQUAL status)
+  string(APPEND failures "the JSON report gives status ${json_field}, exit status ${json_status}, the text report ${status}\n")
+endif()
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}--- report ---\n${report}")
