@@ -77,7 +77,11 @@ std::optional<std::string> Utf8ToCp1252(const std::string& text)
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80 ? 1
+                                   : (lead >> 5) == 0x6 ? 2
+                                   : (lead >> 4) == 0xE ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                          : 0;
         if (length == 0 || i + length > text.size()) {
             return std::nullopt;
         }

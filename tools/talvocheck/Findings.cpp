@@ -161,7 +161,8 @@ void FindingsBuilder::checkCtrlZ()
     }
     if (cut.empty()) {
         Add(entry, Severity::Warning,
-            "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) + " ends the script here, nothing but line ends follows it");
+            "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) +
+                " ends the script here, nothing but line ends follows it");
         return;
     }
     Add(entry, Severity::Error,
@@ -250,7 +251,8 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
             if (section == ScriptSection::AddOns) {
                 // The manager's parameter text is the package path followed by its switch.
                 const std::string& parameters = start->parameters.value_or("");
-                const std::string package = parameters.substr(0, parameters.size() - std::min<std::size_t>(parameters.size(), 3));
+                const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
+                const std::string package = parameters.substr(0, parameters.size() - switchLength);
                 if (sourcesMatter && !entry.text.empty() && !onCd(package)) {
                     Add(entry, Severity::Error, "the add-on package is not on the CD: " + Quoted(package));
                 }
