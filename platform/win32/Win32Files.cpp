@@ -11,12 +11,26 @@ namespace talvo {
 namespace {
 
 // The last-write time must make a DOS date (1980 to 2107): files dated outside it count as absent.
+// Windows refuses the conversion outside these years; Wine only below 1980 and wraps later years
+// round to 1980 instead, so the years are checked as well.
 bool HasDosDate(const FILETIME& lastWrite)
 {
     FILETIME local{};
     WORD date = 0;
     WORD time = 0;
-    return FileTimeToLocalFileTime(&lastWrite, &local) != FALSE && FileTimeToDosDateTime(&local, &date, &time) != FALSE;
+    SYSTEMTIME fields{};
+    return FileTimeToLocalFileTime(&lastWrite, &local) != FALSE &&
+           FileTimeToDosDateTime(&local, &date, &time) != FALSE && FileTimeToSystemTime(&local, &fields) != FALSE &&
+           fields.wYear >= 1980 && fields.wYear <= 2107;
+}
+
+// Windows refuses to overwrite such a file; Wine overwrites a hidden one always and a read-only
+// one when it runs as root, so the rule is applied here for both.
+bool IsProtectedTarget(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
 }
 
 }  // namespace
@@ -30,6 +44,10 @@ std::string Win32OsServices::currentDirectory()
     while (needed > buffer.size()) {
         buffer.resize(needed);
         needed = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+    }
+    // An empty text would turn the script path into "\data.txt", a file in the drive's root.
+    if (needed == 0) {
+        throw InOutError(static_cast<int>(GetLastError()));
     }
     buffer.resize(needed);
     return buffer;
@@ -61,6 +79,10 @@ void Win32OsServices::createDirectory(const std::string& path)
 
 bool Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
+    if (IsProtectedTarget(target)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
 }
 
