@@ -10,27 +10,38 @@ namespace talvo::testing {
 
 namespace {
 
-void RemoveTree(const std::string& folder)
+// Wide functions and the long-path form: the ANSI functions stop at MAX_PATH, and a test may
+// leave folders deeper than that.
+void RemoveTree(const std::wstring& folder)
 {
-    WIN32_FIND_DATAA data{};
-    const HANDLE found = FindFirstFileA((folder + "\\*").c_str(), &data);
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = FindFirstFileW((folder + L"\\*").c_str(), &data);
     if (found != INVALID_HANDLE_VALUE) {
         const UniqueFind search(found);
         do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..") {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") {
                 continue;
             }
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 RemoveTree(path);
             } else {
-                DeleteFileA(path.c_str());
+                DeleteFileW(path.c_str());
             }
-        } while (FindNextFileA(search.get(), &data) != FALSE);
+        } while (FindNextFileW(search.get(), &data) != FALSE);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+std::wstring LongPathForm(const std::string& path)
+{
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
+    wide.resize(wide.size() - 1);
+    return L"\\\\?\\" + wide;
 }
 
 }  // namespace
@@ -56,8 +67,7 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-    // The long-path form, so that folders deeper than MAX_PATH go too.
-    RemoveTree("\\\\?\\" + path_);
+    RemoveTree(LongPathForm(path_));
 }
 
 }  // namespace talvo::testing
