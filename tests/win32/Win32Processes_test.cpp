@@ -75,7 +75,8 @@ TEST(Win32Sleep, BlocksForTheGivenTime)
     Win32OsServices os;
     const DWORD before = GetTickCount();
     os.sleep(200);
-    EXPECT_GE(GetTickCount() - before, 190u);
+    // The tick count moves in steps of up to 16 ms.
+    EXPECT_GE(GetTickCount() - before, 180u);
 }
 
 }  // namespace
