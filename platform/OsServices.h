@@ -42,7 +42,8 @@ class OsServices {
 public:
     virtual ~OsServices() = default;
 
-    // The process's working directory; ends in a backslash only for a drive root.
+    // The process's working directory; ends in a backslash only for a drive root. A directory that
+    // cannot be read raises InOutError.
     virtual std::string currentDirectory() = 0;
     // True for an existing entry that is no directory and whose last-write time is a DOS date
     // (years 1980 to 2107).

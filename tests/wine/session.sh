@@ -1,51 +1,106 @@
 # Sourced by scripts/test: a display for Wine (Xvfb) and a ready Wine prefix for this run.
 # Exports DISPLAY, WINEPREFIX (shared by the unit tests) and TALVO_WINE_TEMPLATE (copied by the
 # end-to-end tests, each of which gets a prefix of its own).
+#
+# Wine's first process in a prefix starts helpers (wineserver, services, the desktop process)
+# that inherit its standard output and keep it open, so no Wine command here writes to a pipe:
+# everything goes to a log file in the session's folder.
 
 wine_session_start() {
     local root=$1
     mkdir -p "$root"
+    root=$(cd "$root" && pwd)
+    TALVO_WINE_ROOT=$root
     export WINEDEBUG=-all
     # No Mono or Gecko installer dialogs when a prefix is created.
     export WINEDLLOVERRIDES="mscoree,mshtml="
 
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            break
-        fi
-    done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
-    TALVO_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 100); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-    done
-
-    export TALVO_WINE_TEMPLATE="$root/template"
-    if [ ! -f "$TALVO_WINE_TEMPLATE/.ready" ]; then
-        rm -rf "$TALVO_WINE_TEMPLATE"
-        echo "Creating the Wine prefix (once per build folder, about 20 s)"
-        WINEPREFIX="$TALVO_WINE_TEMPLATE" wineboot -i >"$root/wineboot.log" 2>&1 </dev/null
-        WINEPREFIX="$TALVO_WINE_TEMPLATE" wineserver -w
-        touch "$TALVO_WINE_TEMPLATE/.ready"
-    fi
+    _wine_session_start_xvfb "$root" || return 1
+    _wine_session_make_template "$root" || return 1
 
     export WINEPREFIX="$root/run"
+    # Processes left from an earlier, interrupted session would keep the old prefix in use.
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k >/dev/null 2>&1 </dev/null || true
+        wineserver -w >/dev/null 2>&1 </dev/null || true
+    fi
     rm -rf "$WINEPREFIX"
     cp -a "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
-    # A wineserver that lives for the whole run makes every later start fast.
+    rm -f "$WINEPREFIX/.ready"
+
+    # A wineserver that lives for the whole session makes every later start fast; the first
+    # program starts the prefix's services and desktop, so that the tests do not race for that.
     wineserver -p >/dev/null 2>&1 </dev/null
+    if ! wine cmd /c exit >"$root/warmup.log" 2>&1 </dev/null; then
+        echo "wine session: Wine does not start programs; see $root/warmup.log" >&2
+        return 1
+    fi
 }
 
 wine_session_stop() {
-    if [ -n "${WINEPREFIX:-}" ]; then
-        wineserver -k >/dev/null 2>&1 || true
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+        wineserver -k >/dev/null 2>&1 </dev/null || true
+        wineserver -w >/dev/null 2>&1 </dev/null || true
     fi
     if [ -n "${TALVO_XVFB_PID:-}" ]; then
+        # SIGTERM: a killed Xvfb leaves a lock file that blocks its display number.
         kill -TERM "$TALVO_XVFB_PID" 2>/dev/null || true
         wait "$TALVO_XVFB_PID" 2>/dev/null || true
+        unset TALVO_XVFB_PID
     fi
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts connections, which
+# avoids racing other sessions for a number found free a moment earlier.
+_wine_session_start_xvfb() {
+    local root=$1
+    local numberFile="$root/xvfb.display"
+    rm -f "$numberFile"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >"$root/xvfb.log" 2>&1 </dev/null &
+    TALVO_XVFB_PID=$!
+    local i
+    for i in $(seq 1 200); do
+        if grep -q '^[0-9][0-9]*$' "$numberFile" 2>/dev/null; then
+            export DISPLAY=":$(head -n 1 "$numberFile")"
+            return 0
+        fi
+        if ! kill -0 "$TALVO_XVFB_PID" 2>/dev/null; then
+            break
+        fi
+        sleep 0.05
+    done
+    echo "wine session: Xvfb did not start; see $root/xvfb.log" >&2
+    kill -TERM "$TALVO_XVFB_PID" 2>/dev/null || true
+    unset TALVO_XVFB_PID
+    return 1
+}
+
+# The template is made once per build folder and Wine version, built under another name and
+# renamed when complete, so an interrupted creation is never taken for a ready prefix. A lock keeps
+# two sessions on the same folder from building it at once.
+_wine_session_make_template() {
+    local root=$1
+    export TALVO_WINE_TEMPLATE="$root/template"
+    local version
+    version=$(wine --version 2>/dev/null </dev/null) || version=unknown
+    (
+        flock 9
+        if [ -f "$TALVO_WINE_TEMPLATE/.ready" ] && [ "$(cat "$TALVO_WINE_TEMPLATE/.ready")" = "$version" ]; then
+            exit 0
+        fi
+        echo "Creating the Wine prefix (once per build folder, about 20 s)"
+        local building="$root/template.building"
+        rm -rf "$building" "$TALVO_WINE_TEMPLATE"
+        if ! WINEPREFIX="$building" wineboot -i >"$root/wineboot.log" 2>&1 </dev/null; then
+            echo "wine session: wineboot failed; see $root/wineboot.log" >&2
+            exit 1
+        fi
+        WINEPREFIX="$building" wineserver -w >/dev/null 2>&1 </dev/null
+        if [ ! -f "$building/system.reg" ]; then
+            echo "wine session: no prefix was made; see $root/wineboot.log" >&2
+            exit 1
+        fi
+        echo "$version" >"$building/.ready"
+        mv "$building" "$TALVO_WINE_TEMPLATE"
+    ) 9>"$root/template.lock"
 }

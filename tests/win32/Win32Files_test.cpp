@@ -1,0 +1,191 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/PlatformErrors.h"
+#include "platform/win32/Win32OsServices.h"
+#include "tests/win32/support/Files.h"
+#include "tests/win32/support/TempFolder.h"
+
+namespace talvo {
+namespace {
+
+using testing::AddAttributes;
+using testing::AttributesOf;
+using testing::ReadTextFile;
+using testing::TempFolder;
+using testing::WriteTextFile;
+
+class Win32Files : public ::testing::Test {
+protected:
+    Win32OsServices os;
+    TempFolder folder;
+};
+
+// Moves the process into another folder for one test and back out again, so the temporary
+// folder can be removed afterwards.
+class WorkingDirectory {
+public:
+    WorkingDirectory()
+    {
+        char previous[32768] = {};
+        previous_.assign(previous, GetCurrentDirectoryA(sizeof previous, previous));
+    }
+    ~WorkingDirectory() { SetCurrentDirectoryA(previous_.c_str()); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+    bool enter(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
+
+private:
+    std::string previous_;
+};
+
+TEST_F(Win32Files, WorkingDirectoryIsTheWholePath)
+{
+    WorkingDirectory cwd;
+    ASSERT_TRUE(cwd.enter(folder.path()));
+    EXPECT_EQ(os.currentDirectory(), folder.path());
+
+    ASSERT_TRUE(cwd.enter("C:\\"));
+    EXPECT_EQ(os.currentDirectory(), "C:\\") << "only a drive root ends in a backslash";
+}
+
+// Wine keeps the working directory of the ANSI functions below MAX_PATH; a deeper one, set through
+// the wide functions, cannot be read. That must fail loudly: an empty text would make the script
+// path "\data.txt", a file in the drive's root.
+TEST_F(Win32Files, UnreadableWorkingDirectoryIsAnError)
+{
+    std::wstring deep(folder.path().begin(), folder.path().end());
+    while (deep.size() <= MAX_PATH) {
+        deep += L"\\" + std::wstring(40, L'd');
+        ASSERT_NE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr), FALSE);
+    }
+    WorkingDirectory cwd;
+    if (SetCurrentDirectoryW(deep.c_str()) == FALSE) {
+        GTEST_SKIP() << "this system keeps every working directory below MAX_PATH";
+    }
+    char probe[1];
+    if (GetCurrentDirectoryA(sizeof probe, probe) != 0) {
+        EXPECT_EQ(os.currentDirectory().size(), deep.size()) << "read whole beyond MAX_PATH";
+        return;
+    }
+    EXPECT_THROW(os.currentDirectory(), InOutError);
+}
+
+// The folder test of the installation folder rests on this: only a real, plausibly dated file counts.
+TEST_F(Win32Files, FileTestWantsAnEntryThatIsNoDirectory)
+{
+    WriteTextFile(folder / "talvo.exe", "MZ");
+    CreateDirectoryA((folder / "ordner.exe").c_str(), nullptr);
+
+    EXPECT_TRUE(os.fileExists(folder / "talvo.exe"));
+    EXPECT_TRUE(os.fileExists(folder / "TALVO.EXE")) << "names are matched without regard to case";
+    EXPECT_FALSE(os.fileExists(folder / "ordner.exe")) << "a directory is no file";
+    EXPECT_FALSE(os.fileExists(folder / "fehlt.exe"));
+    EXPECT_FALSE(os.fileExists(folder / "fehlt\\talvo.exe"));
+    EXPECT_FALSE(os.fileExists(folder.path() + "\\"));
+}
+
+struct DatedFile {
+    WORD year;
+    bool counts;
+};
+
+class Win32FileDates : public Win32Files, public ::testing::WithParamInterface<DatedFile> {};
+
+TEST_P(Win32FileDates, FileTestNeedsADosDate)
+{
+    const std::string path = folder / "talvo.exe";
+    WriteTextFile(path, "MZ");
+    testing::SetLastWriteYear(path, GetParam().year);
+    EXPECT_EQ(os.fileExists(path), GetParam().counts) << GetParam().year;
+}
+
+INSTANTIATE_TEST_SUITE_P(Years, Win32FileDates,
+                         ::testing::Values(DatedFile{1975, false}, DatedFile{1979, false}, DatedFile{1980, true},
+                                           DatedFile{1990, true}, DatedFile{2107, true}, DatedFile{2108, false}),
+                         [](const auto& testCase) { return std::to_string(testCase.param.year); });
+
+TEST_F(Win32Files, DirectoryTestWantsADirectory)
+{
+    WriteTextFile(folder / "datei", "x");
+    EXPECT_TRUE(os.directoryExists(folder.path()));
+    EXPECT_TRUE(os.directoryExists(folder.path() + "\\"));
+    EXPECT_FALSE(os.directoryExists(folder / "datei"));
+    EXPECT_FALSE(os.directoryExists(folder / "fehlt"));
+}
+
+TEST_F(Win32Files, CreateDirectoryMakesOneLevelAndReportsFailures)
+{
+    os.createDirectory(folder / "Strecken");
+    EXPECT_TRUE(os.directoryExists(folder / "Strecken"));
+
+    try {
+        os.createDirectory(folder / "Strecken");
+        ADD_FAILURE() << "an existing directory is no success";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(error.code(), ERROR_ALREADY_EXISTS);
+        EXPECT_STREQ(error.what(), "E/A-Fehler 183");
+    }
+    try {
+        os.createDirectory(folder / "fehlt\\Nord");
+        ADD_FAILURE() << "a missing parent is no success";
+    } catch (const InOutError& error) {
+        EXPECT_EQ(error.code(), ERROR_PATH_NOT_FOUND);
+    }
+    EXPECT_FALSE(os.directoryExists(folder / "fehlt"));
+}
+
+TEST_F(Win32Files, CopyOverwritesOnlyWritableTargets)
+{
+    WriteTextFile(folder / "neu.dat", "neu");
+    WriteTextFile(folder / "alt.dat", "alt");
+    WriteTextFile(folder / "geschuetzt.dat", "alt");
+    AddAttributes(folder / "geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_TRUE(os.copyFile(folder / "neu.dat", folder / "alt.dat"));
+    EXPECT_EQ(ReadTextFile(folder / "alt.dat"), "neu");
+
+    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "geschuetzt.dat"));
+    EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "alt");
+
+    WriteTextFile(folder / "versteckt.dat", "alt");
+    AddAttributes(folder / "versteckt.dat", FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "versteckt.dat"));
+    EXPECT_EQ(ReadTextFile(folder / "versteckt.dat"), "alt");
+
+    EXPECT_FALSE(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat"));
+    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "fehlt\\ziel.dat"));
+}
+
+// Files on a CD are read-only, and so are their copies in the installation folder.
+TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttribute)
+{
+    WriteTextFile(folder / "cd.dat", "cd");
+    AddAttributes(folder / "cd.dat", FILE_ATTRIBUTE_READONLY);
+
+    ASSERT_TRUE(os.copyFile(folder / "cd.dat", folder / "kopie.dat"));
+    EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "cd");
+    EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_FALSE(os.copyFile(folder / "cd.dat", folder / "kopie.dat")) << "a second copy meets a read-only target";
+}
+
+TEST_F(Win32Files, DeleteLeavesReadOnlyFiles)
+{
+    WriteTextFile(folder / "alt.dat", "x");
+    WriteTextFile(folder / "geschuetzt.dat", "x");
+    AddAttributes(folder / "geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_TRUE(os.deleteFile(folder / "alt.dat"));
+    EXPECT_EQ(AttributesOf(folder / "alt.dat"), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_FALSE(os.deleteFile(folder / "geschuetzt.dat"));
+    EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "x");
+    EXPECT_FALSE(os.deleteFile(folder / "fehlt.dat"));
+}
+
+}  // namespace
+}  // namespace talvo
