@@ -56,7 +56,10 @@ void showWindowFor(const char* title, const std::string& text, unsigned millisec
     }
     CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 16, 16, 420, 60, window, nullptr,
                     instance, nullptr);
-    SetTimer(window, kCloseTimer, milliseconds, nullptr);
+    // A window that could not arm its timer would stay for ever and hold up whoever waits for it.
+    if (SetTimer(window, kCloseTimer, milliseconds, nullptr) == 0) {
+        DestroyWindow(window);
+    }
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
