@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/OsServices.h"
@@ -7,17 +8,18 @@
 namespace talvo {
 
 // The registry wrapper: one root and a current key. A key name with a leading "\" is opened from
-// the root, any other below the current key (below the root while none is open). A successful
-// open makes the opened key current and closes the one before; a failed open changes nothing.
-// Destruction closes the current key.
+// the root, any other below the current key (below the root while none is open); "\" alone makes
+// the root current. A successful open makes the opened key current and closes the one before; a
+// failed open changes nothing. Destruction closes the current key.
 class TRegistry {
 public:
     TRegistry(OsServices& os, RegistryKey root, RegistryAccess access = RegistryAccess::Full);
-    ~TRegistry();
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
+    // Opens the key, or with `canCreate` creates a missing one (non-volatile).
     bool OpenKey(const std::string& key, bool canCreate);
+    // Closes the current key; the root is current afterwards.
     void CloseKey();
     // A REG_SZ or REG_EXPAND_SZ value up to its first NUL, unexpanded; a missing value or one
     // without data gives the empty text. Raises RegistryError for other types and failed reads.
@@ -26,11 +28,29 @@ public:
     void WriteString(const std::string& name, const std::string& value);
 
 private:
+    // A key handle this wrapper opened and must close; move-only.
+    class OpenedKey {
+    public:
+        OpenedKey(OsServices& os, RegistryKey key) : os_(&os), key_(key) {}
+        OpenedKey(OpenedKey&& other) noexcept : os_(other.os_), key_(other.key_) { other.os_ = nullptr; }
+        OpenedKey& operator=(OpenedKey&& other) noexcept;
+        OpenedKey(const OpenedKey&) = delete;
+        OpenedKey& operator=(const OpenedKey&) = delete;
+        ~OpenedKey();
+        RegistryKey get() const { return key_; }
+
+    private:
+        OsServices* os_;
+        RegistryKey key_;
+    };
+
+    RegistryKey currentOrRoot() const { return current_ ? current_->get() : root_; }
+
     OsServices& os_;
     RegistryKey root_;
     RegistryAccess access_;
-    RegistryKey currentKey_ = 0;
-    std::string currentPath_;
+    // Empty while the root is current: the root is a predefined key that is never ours to close.
+    std::optional<OpenedKey> current_;
 };
 
 }  // namespace talvo

@@ -492,9 +492,7 @@ std::vector<std::string> FakeOsServices::registryDump() const
     };
     for (const auto& [key, root] : roots_) {
         if (!root.children.empty() || !root.values.empty()) {
-            for (const auto& [name, child] : root.children) {
-                walk(child, root.name + "\\" + child.name);
-            }
+            walk(root, root.name);
         }
     }
     return lines;
