@@ -1,0 +1,65 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "platform/win32/Win32OsServices.h"
+#include "ui/win32/ErrorBox.h"
+#include "ui/win32/FormTalvoInstUnit.h"
+#include "ui/win32/MessageLoop.h"
+
+namespace {
+
+// An installer started from a copied CD folder must not load a DLL planted beside it, so DLLs are
+// looked for in the system folder only. Windows before the 2011 loader update lacks the function;
+// the program then starts all the same.
+void LimitDllSearchToSystemFolder()
+{
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (kernel == nullptr) {
+        return;
+    }
+    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefaultDllDirectories != nullptr) {
+        setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+}
+
+// The common controls are loaded only after the DLL search is limited, which is why they are not
+// in the import table; the manifest makes this version 6.
+void InitialiseCommonControls()
+{
+    using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    HMODULE controls = LoadLibraryA("comctl32.dll");
+    if (controls == nullptr) {
+        return;
+    }
+    const auto initCommonControlsEx = reinterpret_cast<InitCommonControlsExFunction>(
+        reinterpret_cast<void*>(GetProcAddress(controls, "InitCommonControlsEx")));
+    if (initCommonControlsEx != nullptr) {
+        INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        initCommonControlsEx(&classes);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    LimitDllSearchToSystemFolder();
+    InitialiseCommonControls();
+
+    const std::string title = talvo::ProcessApplicationTitle();
+    try {
+        talvo::Win32OsServices os;
+        talvo::MessageLoop loop;
+        talvo::TFormTalvoInst form(os, loop, title);
+        form.create(instance);
+        form.show();
+        return loop.run(form.handle());
+    } catch (...) {
+        talvo::ShowDefaultErrorBox(nullptr, title, std::current_exception());
+        return 1;
+    }
+}

@@ -1,0 +1,387 @@
+#include "ui/win32/FormTalvoInstUnit.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/FormLogic.h"
+#include "ui/win32/ErrorBox.h"
+
+namespace talvo {
+
+namespace {
+
+const char* const kWindowClass = "TFormTalvoInst";
+constexpr int kOuterWidth = 652;
+constexpr int kOuterHeight = 375;
+
+enum ControlId : int {
+    kBitBtn1 = 101,
+    kBitBtn2 = 102,
+    kMemo1 = 103,
+    kProgressBar1 = 104,
+    kBitBtn3 = 105,
+    kLabel1 = 106,
+};
+
+// Which edges of the client area a control keeps its distance to when the window is resized.
+struct Anchors {
+    bool left;
+    bool top;
+    bool right;
+    bool bottom;
+};
+
+struct Design {
+    int id;
+    Bounds bounds;  // at the designed size
+    Anchors anchors;
+};
+
+// The designed places, in the client area of the window at its designed outer size.
+const Design kDesigns[] = {
+    {kBitBtn1, {563, 281, 75, 25}, {false, false, true, true}},
+    {kBitBtn2, {563, 313, 75, 25}, {false, false, true, true}},
+    {kMemo1, {8, 32, 546, 282}, {true, true, true, true}},
+    {kProgressBar1, {8, 321, 543, 16}, {true, false, true, true}},
+    {kBitBtn3, {561, 33, 75, 25}, {false, false, true, true}},
+    {kLabel1, {8, 8, 457, 20}, {true, true, false, false}},
+};
+
+const Design& DesignOf(int id)
+{
+    return *std::find_if(std::begin(kDesigns), std::end(kDesigns), [id](const Design& d) { return d.id == id; });
+}
+
+// Where an anchored control goes when the client area has grown by (dx, dy): an edge anchored on
+// both sides stretches, one anchored on the far side only moves.
+Bounds Arranged(const Design& design, int dx, int dy)
+{
+    Bounds b = design.bounds;
+    if (design.anchors.right) {
+        if (design.anchors.left) {
+            b.width = std::max(0, b.width + dx);
+        } else {
+            b.left += dx;
+        }
+    }
+    if (design.anchors.bottom) {
+        if (design.anchors.top) {
+            b.height = std::max(0, b.height + dy);
+        } else {
+            b.top += dy;
+        }
+    }
+    return b;
+}
+
+UniqueFont MakeFont(int height)
+{
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    if (font == nullptr) {
+        throw std::runtime_error("Schriftart konnte nicht erzeugt werden");
+    }
+    return UniqueFont(font);
+}
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXA windowClass{};
+    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassExA(&windowClass) == 0) {
+        throw std::runtime_error("Fensterklasse konnte nicht registriert werden");
+    }
+}
+
+}  // namespace
+
+TFormTalvoInst::TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle)
+    : os_(os), loop_(loop), applicationTitle_(std::move(applicationTitle))
+{
+}
+
+TFormTalvoInst::~TFormTalvoInst()
+{
+    if (handle_ != nullptr) {
+        DestroyWindow(handle_);
+    }
+}
+
+void TFormTalvoInst::create(HINSTANCE instance)
+{
+    formFont_ = MakeFont(-11);
+    labelFont_ = MakeFont(-16);
+    RegisterWindowClass(instance, &TFormTalvoInst::windowProc);
+
+    // The window procedure picks `this` up at WM_NCCREATE and sets handle_.
+    CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, "Installer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                    CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight, nullptr, nullptr, instance, this);
+    if (handle_ == nullptr) {
+        throw std::runtime_error("Fenster konnte nicht erzeugt werden");
+    }
+    RECT client{};
+    GetClientRect(handle_, &client);
+    designedClient_ = SIZE{client.right, client.bottom};
+
+    // Created in tab order: the dialog navigation follows the order of the child windows.
+    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    const HFONT font = formFont_.get();
+    BitBtn1 = createControl(0, "BUTTON", "Start", button | WS_DISABLED, kBitBtn1, DesignOf(kBitBtn1).bounds, font);
+    BitBtn2 = createControl(0, "BUTTON", "Schließen", button, kBitBtn2, DesignOf(kBitBtn2).bounds, font);
+    Memo1 = createControl(WS_EX_CLIENTEDGE, "EDIT", "",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                          kMemo1, DesignOf(kMemo1).bounds, font);
+    ProgressBar1 = createControl(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, kProgressBar1,
+                                 DesignOf(kProgressBar1).bounds, font);
+    BitBtn3 = createControl(0, "BUTTON", "Pfad ändern", button, kBitBtn3, DesignOf(kBitBtn3).bounds, font);
+    Label1 = createControl(0, "STATIC", "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11",
+                           WS_CHILD | WS_VISIBLE | SS_LEFT, kLabel1, DesignOf(kLabel1).bounds, labelFont_.get());
+
+    // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
+    SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, 100);
+    SendMessageA(ProgressBar1, PBM_SETSTEP, 1, 0);
+}
+
+HWND TFormTalvoInst::createControl(DWORD exStyle, const char* className, const char* text, DWORD style, int id,
+                                   const Bounds& bounds, HFONT font)
+{
+    HWND control = CreateWindowExA(exStyle, className, text, style, bounds.left, bounds.top, bounds.width,
+                                   bounds.height, handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(handle_, GWLP_HINSTANCE)), nullptr);
+    if (control == nullptr) {
+        throw std::runtime_error(std::string("Steuerelement konnte nicht erzeugt werden: ") + className);
+    }
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void TFormTalvoInst::show()
+{
+    try {
+        FormShow();
+    } catch (...) {
+        showHandlerError(std::current_exception());
+    }
+    // Centred on the whole screen, whatever place the window was created at.
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
+    SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(handle_, SW_SHOWNORMAL);
+    UpdateWindow(handle_);
+}
+
+void TFormTalvoInst::showHandlerError(const std::exception_ptr& error) noexcept
+{
+    ShowDefaultErrorBox(handle_, applicationTitle_, error);
+}
+
+// ---- window procedure ------------------------------------------------------------------------
+
+LRESULT CALLBACK TFormTalvoInst::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TFormTalvoInst*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->handle_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TFormTalvoInst*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    // No exception may unwind into the system's code: an error that ends a handler is shown
+    // here, and the program goes on with its message loop.
+    try {
+        return self->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        self->showHandlerError(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            arrange(LOWORD(lParam), HIWORD(lParam));
+        }
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(handle_, focus)) {
+                lastFocus_ = focus;
+            }
+        }
+        break;
+    case WM_SETFOCUS:
+        restoreFocus();
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        // A read-only edit asks for the colours of a static; the log keeps the colours of a text box.
+        if (reinterpret_cast<HWND>(lParam) == Memo1) {
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    case WM_CLOSE:
+        // Closing the main window ends the program; during a run only once the run has finished.
+        loop_.requestEnd();
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+void TFormTalvoInst::restoreFocus()
+{
+    if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_)) {
+        SetFocus(lastFocus_);
+        return;
+    }
+    // The first enabled control in tab order: Start when it is enabled, otherwise "Schließen".
+    HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE);
+    if (first != nullptr) {
+        SetFocus(first);
+    }
+}
+
+void TFormTalvoInst::onCommand(int id, HWND control)
+{
+    // The dialog navigation turns Enter into IDOK; it presses the focused button. Escape
+    // (IDCANCEL) does nothing: no button is a default or cancel button.
+    if (id == IDOK) {
+        pressFocusedButton();
+        return;
+    }
+    // A disabled button cannot be pressed by any means.
+    if (control == nullptr || !IsWindowEnabled(control)) {
+        return;
+    }
+    switch (id) {
+    case kBitBtn1: BitBtn1Click(); break;
+    case kBitBtn2: BitBtn2Click(); break;
+    case kBitBtn3: BitBtn3Click(); break;
+    default: break;
+    }
+}
+
+void TFormTalvoInst::pressFocusedButton()
+{
+    HWND focus = GetFocus();
+    if (focus == BitBtn1 || focus == BitBtn2 || focus == BitBtn3) {
+        SendMessageA(focus, BM_CLICK, 0, 0);
+    }
+}
+
+void TFormTalvoInst::arrange(int clientWidth, int clientHeight)
+{
+    const int dx = clientWidth - designedClient_.cx;
+    const int dy = clientHeight - designedClient_.cy;
+    HDWP positions = BeginDeferWindowPos(static_cast<int>(std::size(kDesigns)));
+    for (const Design& design : kDesigns) {
+        HWND control = GetDlgItem(handle_, design.id);
+        if (control == nullptr || positions == nullptr) {
+            continue;
+        }
+        const Bounds b = Arranged(design, dx, dy);
+        positions = DeferWindowPos(positions, control, nullptr, b.left, b.top, b.width, b.height,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (positions != nullptr) {
+        EndDeferWindowPos(positions);
+    }
+}
+
+// ---- window operations -----------------------------------------------------------------------
+
+void TFormTalvoInst::logLine(const std::string& text)
+{
+    const std::string line = text + "\r\n";
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(Memo1));
+    SendMessageA(Memo1, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageA(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(Memo1, EM_SCROLLCARET, 0, 0);
+}
+
+void TFormTalvoInst::clearLog()
+{
+    SetWindowTextA(Memo1, "");
+}
+
+void TFormTalvoInst::setProgressMax(int maximum)
+{
+    SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, maximum);
+}
+
+void TFormTalvoInst::setProgressPosition(int position)
+{
+    SendMessageA(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+void TFormTalvoInst::stepProgress()
+{
+    SendMessageA(ProgressBar1, PBM_STEPIT, 0, 0);
+}
+
+void TFormTalvoInst::enableStart(bool enabled)
+{
+    EnableWindow(BitBtn1, enabled ? TRUE : FALSE);
+}
+
+void TFormTalvoInst::enableClose(bool enabled)
+{
+    EnableWindow(BitBtn2, enabled ? TRUE : FALSE);
+}
+
+void TFormTalvoInst::showErrorBox(const std::string& text, const std::string& caption)
+{
+    MessageBoxA(handle_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TFormTalvoInst::pump()
+{
+    loop_.pump(handle_);
+}
+
+// ---- handlers --------------------------------------------------------------------------------
+
+void TFormTalvoInst::FormShow()
+{
+    OnFormShow(os_, *this, InstallPath);
+}
+
+void TFormTalvoInst::BitBtn1Click()
+{
+    OnStartClick(os_, *this, InstallPath);
+}
+
+void TFormTalvoInst::BitBtn2Click()
+{
+    SendMessageA(handle_, WM_CLOSE, 0, 0);
+}
+
+}  // namespace talvo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/OsServices.h"
+#include "ui/WindowOperations.h"
+#include "ui/win32/MessageLoop.h"
+#include "ui/win32/UniqueHandle.h"
+
+namespace talvo {
+
+using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
+
+// A control's place in the client area.
+struct Bounds {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// The installer's one window: the log, the progress bar and the three buttons, built from the
+// standard Win32 controls so that screen readers and tests can read them.
+class TFormTalvoInst : public WindowOperations {
+public:
+    TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle);
+    ~TFormTalvoInst() override;
+    TFormTalvoInst(const TFormTalvoInst&) = delete;
+    TFormTalvoInst& operator=(const TFormTalvoInst&) = delete;
+
+    // Creates the window and its controls at their designed places, not yet shown.
+    void create(HINSTANCE instance);
+    // Runs FormShow (an error there is shown first), then centres the window on the screen and
+    // shows it.
+    void show();
+    HWND handle() const { return handle_; }
+
+    void logLine(const std::string& text) override;
+    void clearLog() override;
+    void setProgressMax(int maximum) override;
+    void setProgressPosition(int position) override;
+    void stepProgress() override;
+    void enableStart(bool enabled) override;
+    void enableClose(bool enabled) override;
+    void showErrorBox(const std::string& text, const std::string& caption) override;
+    void pump() override;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void showHandlerError(const std::exception_ptr& error) noexcept;
+
+    HWND createControl(DWORD exStyle, const char* className, const char* text, DWORD style, int id,
+                       const Bounds& bounds, HFONT font);
+    void onCommand(int id, HWND control);
+    void pressFocusedButton();
+    void arrange(int clientWidth, int clientHeight);
+    void restoreFocus();
+
+    void FormShow();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // "Pfad ändern": the folder choice is not part of this program yet, so the button does nothing.
+    void BitBtn3Click() {}
+
+    OsServices& os_;
+    MessageLoop& loop_;
+    std::string applicationTitle_;
+    UniqueFont formFont_;
+    UniqueFont labelFont_;
+    HWND handle_ = nullptr;
+    SIZE designedClient_{};
+    HWND lastFocus_ = nullptr;
+
+    // The controls belong to the window and are destroyed with it.
+    HWND BitBtn1 = nullptr;
+    HWND BitBtn2 = nullptr;
+    HWND Memo1 = nullptr;
+    HWND Label1 = nullptr;
+    HWND ProgressBar1 = nullptr;
+    HWND BitBtn3 = nullptr;
+    std::string InstallPath;
+};
+
+}  // namespace talvo

@@ -1,0 +1,44 @@
+#include "ui/win32/MessageLoop.h"
+
+namespace talvo {
+
+void MessageLoop::dispatch(HWND dialog, MSG& message)
+{
+    // Tab, Enter and Space between the controls, as in a dialog.
+    if (dialog != nullptr && IsDialogMessageA(dialog, &message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+void MessageLoop::pump(HWND dialog)
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            ending_ = true;
+            exitCode_ = static_cast<int>(message.wParam);
+            continue;
+        }
+        dispatch(dialog, message);
+    }
+}
+
+int MessageLoop::run(HWND dialog)
+{
+    MSG message;
+    while (!ending_) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        if (got == -1) {
+            return 1;
+        }
+        dispatch(dialog, message);
+    }
+    return exitCode_;
+}
+
+}  // namespace talvo
