@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "platform/win32/Win32OsServices.h"
-#include "ui/win32/ErrorBox.h"
-#include "ui/win32/FormTalvoInstUnit.h"
-#include "ui/win32/MessageLoop.h"
+#include "ui/ErrorBox.h"
+#include "ui/FormTalvoInstUnit.h"
+#include "ui/MessageLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/win32/MessageLoop.h"
+#include "ui/MessageLoop.h"
 
 namespace talvo {
 

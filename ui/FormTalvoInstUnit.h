@@ -6,8 +6,8 @@
 
 #include "platform/OsServices.h"
 #include "ui/WindowOperations.h"
-#include "ui/win32/MessageLoop.h"
-#include "ui/win32/UniqueHandle.h"
+#include "ui/MessageLoop.h"
+#include "ui/UniqueHandle.h"
 
 namespace talvo {
 

@@ -1,4 +1,4 @@
-#include "ui/FormLogic.h"
+#include "ui/logic/FormLogic.h"
 
 #include "install/InstallationRun.h"
 #include "location/InstallPathDetection.h"

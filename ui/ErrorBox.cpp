@@ -1,4 +1,4 @@
-#include "ui/win32/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 #include <vector>
 

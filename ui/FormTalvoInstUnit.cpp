@@ -1,12 +1,12 @@
-#include "ui/win32/FormTalvoInstUnit.h"
+#include "ui/FormTalvoInstUnit.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/FormLogic.h"
-#include "ui/win32/ErrorBox.h"
+#include "ui/logic/FormLogic.h"
+#include "ui/ErrorBox.h"
 
 namespace talvo {
 

@@ -1,0 +1,290 @@
+// Drives the installer from outside, as a user or a screen reader would: finds its windows by
+// caption, reads its controls and presses its buttons. One command per call; texts are read and
+// written as the system's ANSI bytes. Exit code 0 on success, 1 when a bounded wait ran out or a
+// window or control is missing, 2 on a usage error.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kAnswerTimeout = 20000;  // a sleeping installer answers at its next pump
+constexpr DWORD kPollInterval = 100;
+
+std::string Ansi(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, result.data(), size, nullptr, nullptr);
+    result.resize(result.size() - 1);
+    return result;
+}
+
+void Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fprintf(stderr, "driver: %s\n", why.c_str());
+    std::exit(1);
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// A control's text through the message, so that it works across processes.
+std::string TextOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeout, &length)) {
+        Fail("no answer to WM_GETTEXTLENGTH");
+    }
+    std::vector<char> buffer(length + 1);
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_ABORTIFHUNG, kAnswerTimeout, &copied)) {
+        Fail("no answer to WM_GETTEXT");
+    }
+    return std::string(buffer.data(), copied);
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kAnswerTimeout, &result)) {
+        Fail("no answer to message " + std::to_string(message));
+    }
+    return static_cast<LRESULT>(result);
+}
+
+struct TopLevelSearch {
+    const std::string* caption;
+    const char* className;  // none: any class but a message box
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    const std::string windowClass = ClassOf(window);
+    const bool classMatches =
+        search->className != nullptr ? windowClass == search->className : windowClass != "#32770";
+    if (classMatches && *search->caption == text) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTopLevel(const std::string& caption, const char* className)
+{
+    TopLevelSearch search{&caption, className, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+template <typename Condition>
+bool PollUntil(DWORD timeout, Condition condition)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (GetTickCount() - start >= timeout) {
+            return false;
+        }
+        Sleep(kPollInterval);
+    }
+}
+
+HWND WaitForTopLevel(const std::string& caption, const char* className, DWORD timeout)
+{
+    HWND found = nullptr;
+    if (!PollUntil(timeout, [&] { return (found = FindTopLevel(caption, className)) != nullptr; })) {
+        Fail("no window \"" + caption + "\"");
+    }
+    return found;
+}
+
+HWND MainWindow(const std::string& caption)
+{
+    return WaitForTopLevel(caption, nullptr, 10000);
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM parameter)
+{
+    reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+HWND ChildByClass(HWND parent, const std::string& className)
+{
+    for (HWND child : Children(parent)) {
+        if (ClassOf(child) == className) {
+            return child;
+        }
+    }
+    Fail("no control of class " + className);
+}
+
+HWND ButtonByText(HWND parent, const std::string& text)
+{
+    for (HWND child : Children(parent)) {
+        if (ClassOf(child) == "Button" && TextOf(child) == text) {
+            return child;
+        }
+    }
+    Fail("no button \"" + text + "\"");
+}
+
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) {
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
+RECT ClientRectOf(HWND child, HWND parent)
+{
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string Describe(const RECT& r)
+{
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+           std::to_string(r.bottom - r.top);
+}
+
+// One line per control in the order of the child windows (the tab order):
+// class|id|enabled|focused|left top width height|text (none for the log, which has lines of its own)
+void ListControls(HWND window)
+{
+    const HWND focus = FocusOf(window);
+    for (HWND child : Children(window)) {
+        Print(ClassOf(child) + "|" + std::to_string(GetDlgCtrlID(child)) + "|" +
+              (IsWindowEnabled(child) ? "enabled" : "disabled") + "|" + (child == focus ? "focused" : "-") + "|" +
+              Describe(ClientRectOf(child, window)) + "|" + (ClassOf(child) == "Edit" ? "" : TextOf(child)) +
+              "\n");
+    }
+}
+
+std::string ProgressOf(HWND window)
+{
+    const HWND bar = ChildByClass(window, PROGRESS_CLASSA);
+    return std::to_string(Ask(bar, PBM_GETPOS)) + " " + std::to_string(Ask(bar, PBM_GETRANGE, TRUE)) + " " +
+           std::to_string(Ask(bar, PBM_GETRANGE, FALSE));
+}
+
+std::string LogOf(HWND window)
+{
+    return TextOf(ChildByClass(window, "Edit"));
+}
+
+int Usage()
+{
+    std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
+               "       driver click CAPTION BUTTON | resize CAPTION WIDTH HEIGHT\n"
+               "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
+               "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** wargv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(Ansi(wargv[i]));
+    }
+    if (args.size() < 2) {
+        return Usage();
+    }
+    const std::string& command = args[0];
+    const std::string& caption = args[1];
+    const auto number = [&](std::size_t i) { return static_cast<DWORD>(std::stoul(args.at(i))); };
+
+    if (command == "window") {
+        MainWindow(caption);
+    } else if (command == "visible") {
+        Print(IsWindowVisible(MainWindow(caption)) ? "visible\n" : "hidden\n");
+    } else if (command == "controls") {
+        ListControls(MainWindow(caption));
+    } else if (command == "log") {
+        Print(LogOf(MainWindow(caption)));
+    } else if (command == "progress") {
+        Print(ProgressOf(MainWindow(caption)) + "\n");
+    } else if (command == "focus") {
+        const HWND focus = FocusOf(MainWindow(caption));
+        Print(focus != nullptr ? ClassOf(focus) + "|" + TextOf(focus) + "\n" : "none\n");
+    } else if (command == "rect") {
+        RECT r{};
+        GetWindowRect(MainWindow(caption), &r);
+        Print(Describe(r) + "\n");
+    } else if (command == "click" && args.size() == 3) {
+        PostMessageA(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
+    } else if (command == "resize" && args.size() == 4) {
+        SetWindowPos(MainWindow(caption), nullptr, 0, 0, static_cast<int>(number(2)), static_cast<int>(number(3)),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (command == "wait-log" && args.size() == 4) {
+        const HWND window = MainWindow(caption);
+        const std::string line = args[2] + "\r\n";
+        if (!PollUntil(number(3), [&] { return LogOf(window).find(line) != std::string::npos; })) {
+            Fail("the log never showed \"" + args[2] + "\"");
+        }
+    } else if (command == "wait-button" && args.size() == 5) {
+        const HWND button = ButtonByText(MainWindow(caption), args[2]);
+        const bool wanted = args[3] == "enabled";
+        if (!PollUntil(number(4), [&] { return (IsWindowEnabled(button) != FALSE) == wanted; })) {
+            Fail("button \"" + args[2] + "\" never became " + args[3]);
+        }
+    } else if (command == "box" && args.size() == 3) {
+        const HWND box = WaitForTopLevel(caption, "#32770", number(2));
+        const HWND text = GetDlgItem(box, 0xFFFF);
+        Print(text != nullptr ? TextOf(text) + "\n" : "\n");
+    } else if (command == "ok") {
+        PostMessageA(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
+    } else if (command == "no-box") {
+        if (FindTopLevel(caption, "#32770") != nullptr) {
+            Fail("a message box \"" + caption + "\" is open");
+        }
+    } else if (command == "gone" && args.size() == 3) {
+        if (!PollUntil(number(2), [&] { return FindTopLevel(caption, nullptr) == nullptr; })) {
+            Fail("window \"" + caption + "\" is still there");
+        }
+    } else {
+        return Usage();
+    }
+    return 0;
+}

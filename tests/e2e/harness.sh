@@ -1,0 +1,130 @@
+# Sourced by run-case: a Wine prefix and an X display of the case's own, the installer started
+# from a CD folder inside that prefix, and the driver that works its window from outside.
+# Each case has its own display so that cases can run side by side and screenshots show one window.
+
+: "${TALVO_WINE_TEMPLATE:?run inside the Wine session of tests/wine/session.sh}"
+: "${DRIVER:?}" "${INSTALLER:?}" "${WORK_ROOT:?}" "${SCREENSHOTS:?}"
+
+work=$WORK_ROOT/$case_name
+rm -rf "$work"
+mkdir -p "$work" "$SCREENSHOTS"
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+cp -a "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
+drive_c=$WINEPREFIX/drive_c
+cd_folder=$drive_c/CD
+talvo_folder=$drive_c/Talvo
+mkdir -p "$cd_folder" "$talvo_folder"
+
+xvfb_pid=
+app_pid=
+stop_case() {
+    WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$app_pid" ]; then
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap stop_case EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(tr -d '\n' <"$work/display")
+wineserver -p >/dev/null 2>&1 </dev/null
+
+fail() {
+    echo "FAILED ($case_name): $*"
+    shot failure
+    exit 1
+}
+
+# Runs the driver; its output (ANSI bytes, converted to UTF-8) is in $out. Wine's helper processes
+# would hold a pipe open, so the output goes through a file.
+drive() {
+    if ! wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
+        fail "driver $* -> $(cat "$work/driver.err")"
+    fi
+    out=$(iconv -f CP1252 -t UTF-8 <"$work/driver.out")
+}
+
+# Asks the driver for a check that is expected to fail (a bounded wait that must run out, say).
+drive_fails() {
+    if wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
+        fail "driver $* succeeded"
+    fi
+}
+
+expect_eq() {
+    local what=$1 actual=$2 expected=$3
+    if [ "$actual" != "$expected" ]; then
+        echo "--- expected $what"
+        printf '%s\n' "$expected" | cat -A
+        echo "--- actual $what"
+        printf '%s\n' "$actual" | cat -A
+        fail "$what differs"
+    fi
+}
+
+# The whole log as the edit control holds it: every line followed by CR LF.
+expect_log() {
+    local expected= line
+    for line in "$@"; do
+        expected+=$line$'\r\n'
+    done
+    drive log Installer
+    expect_eq "log" "$out" "$expected"
+}
+
+shot() {
+    import -display "$DISPLAY" -window root "$SCREENSHOTS/$case_name-$1.png" 2>/dev/null || true
+}
+
+registry_add() {
+    wine reg add "$@" /f /reg:32 >"$work/reg.log" 2>&1 </dev/null || fail "reg add $* -> $(cat "$work/reg.log")"
+}
+
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Talvo - Der Zugsimulator_is1'
+
+# The default value of a key below HKEY_CLASSES_ROOT, as the 32-bit program sees it.
+classes_default() {
+    wine reg query "HKCR\\$1" /ve /reg:32 >"$work/query.log" 2>&1 </dev/null || true
+    sed -n 's/^ *(Default) *REG_SZ *//p' "$work/query.log" | tr -d '\r'
+}
+
+start_installer() {
+    cp "$INSTALLER" "$cd_folder/TalvoInstall.exe"
+    (cd "$cd_folder" && exec wine 'C:\CD\TalvoInstall.exe' >"$work/installer.log" 2>&1 </dev/null) &
+    app_pid=$!
+}
+
+wait_for_window() {
+    drive window Installer
+    local _
+    for _ in $(seq 1 100); do
+        drive visible Installer
+        [ "$out" = visible ] && return
+        sleep 0.1
+    done
+    fail "the window never became visible"
+}
+
+notes=(
+    "--------------------------------"
+    "Hinweis: Unter Windows 98/ME kann es zu einem E/A-Fehler kommen"
+    "In diesem Fall bitte:"
+    "- Ein temporäres Verzeichnis (z.B. C:\\TalvoInst) auf der Festplatte anlegen"
+    "- Die CD komplett in das Verzeichnis kopieren"
+    "- TalvoInstall.exe von der Festplatte aus starten"
+    "- Nach der Installation kann das temporäre Verzeichnis gelöscht werden"
+    "--------------------------------"
+    ""
+)

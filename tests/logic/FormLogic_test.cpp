@@ -1,0 +1,95 @@
+#include "ui/logic/FormLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformErrors.h"
+#include "tests/fake/FakeOsServices.h"
+#include "tests/fake/FakeWindow.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakeOsServices;
+using testing::FakeWindow;
+using testing::Trace;
+
+class FormLogicTest : public ::testing::Test {
+protected:
+    FormLogicTest()
+    {
+        os.setCurrentDirectory("D:\\CD");
+        os.addFile("C:\\Talvo\\talvo.exe");
+        os.addFile("D:\\CD\\data.txt", "[Updates]\r\n[Add-Ons]\r\n");
+        os.setRegistryValue(kLocalMachine,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvo - Der Zugsimulator_is1",
+                            "Inno Setup: App Path", kRegSz, std::string("C:\\Talvo\0", 9));
+    }
+    Trace trace;
+    FakeOsServices os{trace};
+    FakeWindow window{trace};
+    std::string InstallPath;
+};
+
+TEST_F(FormLogicTest, ShowLogsTheFolderThenTheNotes)
+{
+    OnFormShow(os, window, InstallPath);
+
+    const std::vector<std::string> expected = {
+        "",
+        "Aus der Registry ermittelter Installationspfad: C:\\Talvo",
+        "",
+        "Drücken Sie \"Start\"",
+        "--------------------------------",
+        "Hinweis: Unter Windows 98/ME kann es zu einem E/A-Fehler kommen",
+        "In diesem Fall bitte:",
+        "- Ein temporäres Verzeichnis (z.B. C:\\TalvoInst) auf der Festplatte anlegen",
+        "- Die CD komplett in das Verzeichnis kopieren",
+        "- TalvoInstall.exe von der Festplatte aus starten",
+        "- Nach der Installation kann das temporäre Verzeichnis gelöscht werden",
+        "--------------------------------",
+        "",
+    };
+    EXPECT_EQ(window.log, expected);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_EQ(InstallPath, "C:\\Talvo");
+}
+
+TEST_F(FormLogicTest, StartRegistersTheFileTypesBeforeTheRun)
+{
+    InstallPath = "C:\\Talvo";
+
+    OnStartClick(os, window, InstallPath);
+
+    ASSERT_TRUE(os.registryValue(kClassesRoot, ".lok", ""));
+    EXPECT_EQ(os.registryValue(kClassesRoot, ".lok", "")->data, std::string("TalvoFahrzeugEditor\0", 20));
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+}
+
+TEST_F(FormLogicTest, RefusedRegistrationEndsTheClickBeforeTheRun)
+{
+    InstallPath = "C:\\Talvo";
+    os.refuseRegistryWrites = true;
+    window.startEnabled = true;
+    window.closeEnabled = true;
+    window.progressPosition = 37;
+    window.log = {"vorher"};
+
+    try {
+        OnStartClick(os, window, InstallPath);
+        FAIL() << "no error raised";
+    } catch (const RegistryError& e) {
+        EXPECT_STREQ(e.what(), "Konnte Daten für '' nicht setzen");
+    }
+    EXPECT_EQ(window.progressPosition, 0);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_TRUE(window.closeEnabled);
+    EXPECT_EQ(window.log, std::vector<std::string>{"vorher"});
+    EXPECT_EQ(std::count(trace.events.begin(), trace.events.end(), "open D:\\CD\\data.txt"), 0);
+}
+
+}  // namespace
+}  // namespace talvo
