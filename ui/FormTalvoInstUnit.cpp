@@ -145,8 +145,10 @@ void TFormTalvoInst::create(HINSTANCE instance)
     ProgressBar1 = createControl(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, kProgressBar1,
                                  DesignOf(kProgressBar1).bounds, font);
     BitBtn3 = createControl(0, "BUTTON", "Pfad ändern", button, kBitBtn3, DesignOf(kBitBtn3).bounds, font);
+    // One line at its designed size: where the font's substitute runs wider, the heading is cut
+    // at the right rather than wrapped out of sight.
     Label1 = createControl(0, "STATIC", "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11",
-                           WS_CHILD | WS_VISIBLE | SS_LEFT, kLabel1, DesignOf(kLabel1).bounds, labelFont_.get());
+                           WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kLabel1, DesignOf(kLabel1).bounds, labelFont_.get());
 
     // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
     SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);

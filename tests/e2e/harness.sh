@@ -47,13 +47,15 @@ fail() {
     exit 1
 }
 
-# Runs the driver; its output (ANSI bytes, converted to UTF-8) is in $out. Wine's helper processes
-# would hold a pipe open, so the output goes through a file.
+# Runs the driver; its output (ANSI bytes, converted to UTF-8) is in $exact, and in $out without
+# the trailing line ends. Wine's helper processes would hold a pipe open, so it goes through a file.
 drive() {
     if ! wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
         fail "driver $* -> $(cat "$work/driver.err")"
     fi
-    out=$(iconv -f CP1252 -t UTF-8 <"$work/driver.out")
+    exact=$(iconv -f CP1252 -t UTF-8 <"$work/driver.out"; echo .)
+    exact=${exact%.}
+    out=$(printf '%s' "$exact")
 }
 
 # Asks the driver for a check that is expected to fail (a bounded wait that must run out, say).
@@ -81,7 +83,7 @@ expect_log() {
         expected+=$line$'\r\n'
     done
     drive log Installer
-    expect_eq "log" "$out" "$expected"
+    expect_eq "log" "$exact" "$expected"
 }
 
 shot() {
