@@ -76,7 +76,8 @@ struct TopLevelSearch {
     HWND found;
 };
 
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter)
+// The callbacks are noexcept: an error there ends the driver instead of unwinding through the system.
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
     char text[512] = {};
@@ -127,7 +128,7 @@ HWND MainWindow(const std::string& caption)
     return WaitForTopLevel(caption, nullptr, 10000);
 }
 
-BOOL CALLBACK CollectChild(HWND window, LPARAM parameter)
+BOOL CALLBACK CollectChild(HWND window, LPARAM parameter) noexcept
 {
     reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(window);
     return TRUE;
@@ -209,10 +210,23 @@ std::string LogOf(HWND window)
     return TextOf(ChildByClass(window, "Edit"));
 }
 
+// A key pressed and released on the focused control, through the installer's own message loop.
+void PressKey(HWND window, const std::string& key)
+{
+    const WPARAM code = key == "return" ? VK_RETURN : key == "escape" ? VK_ESCAPE : key == "space" ? VK_SPACE : 0;
+    const HWND focus = FocusOf(window);
+    if (code == 0 || focus == nullptr) {
+        Fail("cannot press " + key);
+    }
+    PostMessageA(focus, WM_KEYDOWN, code, 1);
+    PostMessageA(focus, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u));
+}
+
 int Usage()
 {
     std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
-               "       driver click CAPTION BUTTON | resize CAPTION WIDTH HEIGHT\n"
+               "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
+               "       driver resize CAPTION WIDTH HEIGHT\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
                "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n",
                stderr);
@@ -254,6 +268,10 @@ int wmain(int argc, wchar_t** wargv)
         Print(Describe(r) + "\n");
     } else if (command == "click" && args.size() == 3) {
         PostMessageA(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
+    } else if (command == "key" && args.size() == 3) {
+        PressKey(MainWindow(caption), args[2]);
+    } else if (command == "close") {
+        PostMessageA(MainWindow(caption), WM_CLOSE, 0, 0);
     } else if (command == "resize" && args.size() == 4) {
         SetWindowPos(MainWindow(caption), nullptr, 0, 0, static_cast<int>(number(2)), static_cast<int>(number(3)),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -20,7 +20,8 @@ mkdir -p "$cd_folder" "$talvo_folder"
 xvfb_pid=
 app_pid=
 stop_case() {
-    WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     if [ -n "$app_pid" ]; then
         wait "$app_pid" 2>/dev/null || true
     fi
@@ -28,6 +29,8 @@ stop_case() {
         kill -TERM "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    # A prefix is over a gigabyte; the case's logs and screenshots stay.
+    rm -rf "$WINEPREFIX"
 }
 trap stop_case EXIT
 
