@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/logic/FormLogic.h"
 #include "ui/ErrorBox.h"
+#include "ui/logic/FormLogic.h"
 
 namespace talvo {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/OsServices.h"
-#include "ui/WindowOperations.h"
+#include "platform/win32/UniqueHandle.h"
 #include "ui/MessageLoop.h"
-#include "ui/UniqueHandle.h"
+#include "ui/WindowOperations.h"
 
 namespace talvo {
 
