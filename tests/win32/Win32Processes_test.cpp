@@ -73,10 +73,15 @@ TEST(Win32Launch, StartsTheProgramInTheWorkingFolderWithItsParameters)
 TEST(Win32Sleep, BlocksForTheGivenTime)
 {
     Win32OsServices os;
-    const DWORD before = GetTickCount();
+    // The performance counter, not the tick count: under load Wine updates the tick count late.
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER before;
+    LARGE_INTEGER after;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&before);
     os.sleep(200);
-    // The tick count moves in steps of up to 16 ms.
-    EXPECT_GE(GetTickCount() - before, 180u);
+    QueryPerformanceCounter(&after);
+    EXPECT_GE((after.QuadPart - before.QuadPart) * 1000 / frequency.QuadPart, 195);
 }
 
 }  // namespace
