@@ -18,10 +18,7 @@ void ChooseInstallFolder(OsServices& os, WindowOperations& window, FolderBrowser
         window.logLine("");
         window.logLine("Drücken Sie \"Start\"");
     } else {
-        window.logLine("");
-        window.logLine("Korrektes Talvo-Verzeichnis konnte nicht ermittelt werden. Wählen Sie das Verzeichnis manuell aus!");
-        window.logLine("");
-        window.enableStart(false);
+        ReportInstallFolderNotFound(window);
     }
 }
 

@@ -3,10 +3,14 @@
 #include <string>
 
 #include "platform/OsServices.h"
+#include "ui/WindowOperations.h"
 
 namespace talvo {
 
 // A folder is a valid installation folder when it holds the main executable as a file.
 bool IsValidInstallFolder(OsServices& os, const std::string& folder);
+
+// Asks the user to choose the folder by hand and disables Start.
+void ReportInstallFolderNotFound(WindowOperations& window);
 
 }  // namespace talvo

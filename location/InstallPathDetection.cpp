@@ -41,10 +41,7 @@ void DetectInstallPath(OsServices& os, WindowOperations& window, std::string& In
         window.enableStart(true);
         window.logLine("Drücken Sie \"Start\"");
     } else {
-        window.logLine("");
-        window.logLine("Korrektes Talvo-Verzeichnis konnte nicht ermittelt werden. Wählen Sie das Verzeichnis manuell aus!");
-        window.logLine("");
-        window.enableStart(false);
+        ReportInstallFolderNotFound(window);
     }
 }
 
