@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "platform/win32/Win32OsServices.h"
 #include "ui/ErrorBox.h"
@@ -43,12 +44,34 @@ void InitialiseCommonControls()
     }
 }
 
+// The shell's folder dialog uses COM on the thread that shows it: the user-interface thread, as a
+// single-threaded apartment for the program's lifetime.
+class ComApartment {
+public:
+    ComApartment()
+        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
+    {
+    }
+    ~ComApartment()
+    {
+        if (initialised_) {
+            CoUninitialize();
+        }
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LimitDllSearchToSystemFolder();
     InitialiseCommonControls();
+    const ComApartment com;
 
     const std::string title = talvo::ProcessApplicationTitle();
     try {
