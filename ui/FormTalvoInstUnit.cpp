@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "location/FolderChoice.h"
 #include "ui/ErrorBox.h"
 #include "ui/logic/FormLogic.h"
 
@@ -75,6 +76,20 @@ Bounds Arranged(const Design& design, int dx, int dy)
     }
     return b;
 }
+
+// The choice loop's view of the component, shown over the main window. The dialog is modal: when
+// it opens inside a run's pump, the run waits until it is closed and then reads the new folder.
+class OwnedFolderBrowser : public FolderBrowser {
+public:
+    OwnedFolderBrowser(TFolderBrowse& browse, HWND owner) : browse_(browse), owner_(owner) {}
+
+    bool Execute() override { return browse_.Execute(owner_); }
+    const std::string& directory() const override { return browse_.Directory; }
+
+private:
+    TFolderBrowse& browse_;
+    HWND owner_;
+};
 
 UniqueFont MakeFont(int height)
 {
@@ -384,6 +399,12 @@ void TFormTalvoInst::BitBtn1Click()
 void TFormTalvoInst::BitBtn2Click()
 {
     SendMessageA(handle_, WM_CLOSE, 0, 0);
+}
+
+void TFormTalvoInst::BitBtn3Click()
+{
+    OwnedFolderBrowser browser(FolderBrowse1, handle_);
+    ChooseInstallFolder(os_, *this, browser, InstallPath);
 }
 
 }  // namespace talvo

@@ -6,6 +6,7 @@
 
 #include "platform/OsServices.h"
 #include "platform/win32/UniqueHandle.h"
+#include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
 #include "ui/WindowOperations.h"
 
@@ -62,8 +63,7 @@ private:
     void FormShow();
     void BitBtn1Click();
     void BitBtn2Click();
-    // "Pfad ändern": the folder choice is not part of this program yet, so the button does nothing.
-    void BitBtn3Click() {}
+    void BitBtn3Click();
 
     OsServices& os_;
     MessageLoop& loop_;
@@ -78,6 +78,8 @@ private:
     HWND BitBtn1 = nullptr;
     HWND BitBtn2 = nullptr;
     HWND Memo1 = nullptr;
+    // The window's one non-visual component; it keeps the folder chosen last for the next press.
+    TFolderBrowse FolderBrowse1{nullptr};
     HWND Label1 = nullptr;
     HWND ProgressBar1 = nullptr;
     HWND BitBtn3 = nullptr;

@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <fcntl.h>
+#include <shlobj.h>
 #include <io.h>
 
 #include <cstdio>
@@ -222,13 +223,150 @@ void PressKey(HWND window, const std::string& key)
     PostMessageA(focus, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u));
 }
 
+// ---- the shell's folder dialog -----------------------------------------------------------------
+
+constexpr DWORD kFolderDialogSettle = 1500;  // the dialog fills its tree after it appears
+
+struct FolderDialogSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchFolderDialog(HWND window, LPARAM parameter) noexcept
+{
+    auto* search = reinterpret_cast<FolderDialogSearch*>(parameter);
+    if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == search->owner &&
+        FindWindowExA(window, nullptr, WC_TREEVIEWA, nullptr) != nullptr) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The folder dialog shown over the main window: a dialog owned by it that holds a folder tree.
+HWND FindFolderDialog(HWND owner)
+{
+    FolderDialogSearch search{owner, nullptr};
+    EnumWindows(MatchFolderDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FolderDialog(HWND owner)
+{
+    const HWND dialog = FindFolderDialog(owner);
+    if (dialog == nullptr) {
+        Fail("no folder dialog is open");
+    }
+    return dialog;
+}
+
+class ProcessHandle {
+public:
+    explicit ProcessHandle(HWND window)
+    {
+        DWORD id = 0;
+        GetWindowThreadProcessId(window, &id);
+        handle_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+        if (handle_ == nullptr) {
+            Fail("cannot open the dialog's process");
+        }
+    }
+    ~ProcessHandle() { CloseHandle(handle_); }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// Memory in the dialog's process: the tree and the dialog read their messages' pointers there.
+class RemoteMemory {
+public:
+    RemoteMemory(HWND window, std::size_t size) : process_(window)
+    {
+        address_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (address_ == nullptr) {
+            Fail("cannot allocate memory in the dialog's process");
+        }
+    }
+    ~RemoteMemory() { VirtualFreeEx(process_.get(), address_, 0, MEM_RELEASE); }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+    void write(std::size_t offset, const void* data, std::size_t size) const
+    {
+        if (!WriteProcessMemory(process_.get(), at(offset), data, size, nullptr)) {
+            Fail("cannot write to the dialog's process");
+        }
+    }
+    void read(std::size_t offset, void* data, std::size_t size) const
+    {
+        if (!ReadProcessMemory(process_.get(), at(offset), data, size, nullptr)) {
+            Fail("cannot read from the dialog's process");
+        }
+    }
+
+private:
+    ProcessHandle process_;
+    void* address_ = nullptr;
+};
+
+// The text of the tree's selected item, or "none".
+std::string SelectedFolder(HWND dialog)
+{
+    const HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    const auto item = reinterpret_cast<HTREEITEM>(Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item == nullptr) {
+        return "none";
+    }
+    constexpr int kTextPlaces = 261;
+    const RemoteMemory memory(tree, sizeof(TVITEMA) + kTextPlaces);
+    TVITEMA request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = memory.at(sizeof(TVITEMA));
+    request.cchTextMax = kTextPlaces;
+    memory.write(0, &request, sizeof request);
+    if (!Ask(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.at(0)))) {
+        Fail("the tree did not give the selected item");
+    }
+    char text[kTextPlaces] = {};
+    memory.read(sizeof(TVITEMA), text, sizeof text - 1);
+    return text;
+}
+
+// Presses OK or Cancel and waits until that dialog is closed, so that a dialog found next is a
+// new one.
+void CloseFolderDialog(HWND dialog, WPARAM button)
+{
+    PostMessageA(dialog, WM_COMMAND, button, 0);
+    if (!PollUntil(10000, [&] { return IsWindow(dialog) == FALSE; })) {
+        Fail("the folder dialog stays open");
+    }
+}
+
+// Selects `path` as the program would at the dialog's start, then confirms it.
+void PickFolder(HWND dialog, const std::string& path)
+{
+    {
+        const RemoteMemory memory(dialog, path.size() + 1);
+        memory.write(0, path.c_str(), path.size() + 1);
+        Ask(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(memory.at(0)));
+    }
+    CloseFolderDialog(dialog, IDOK);
+}
+
 int Usage()
 {
     std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
                "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
-               "       driver resize CAPTION WIDTH HEIGHT\n"
+               "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
-               "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n",
+               "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
+               "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
+               "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
                stderr);
     return 2;
 }
@@ -268,6 +406,14 @@ int wmain(int argc, wchar_t** wargv)
         Print(Describe(r) + "\n");
     } else if (command == "click" && args.size() == 3) {
         PostMessageA(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
+    } else if (command == "press" && args.size() == 3) {
+        // Found by its id without asking the window anything, so it is pressed at the installer's
+        // next pump even while a run sleeps.
+        const HWND control = GetDlgItem(MainWindow(caption), static_cast<int>(number(2)));
+        if (control == nullptr) {
+            Fail("no control " + args[2]);
+        }
+        PostMessageA(control, BM_CLICK, 0, 0);
     } else if (command == "key" && args.size() == 3) {
         PressKey(MainWindow(caption), args[2]);
     } else if (command == "close") {
@@ -300,6 +446,22 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "gone" && args.size() == 3) {
         if (!PollUntil(number(2), [&] { return FindTopLevel(caption, nullptr) == nullptr; })) {
             Fail("window \"" + caption + "\" is still there");
+        }
+    } else if (command == "folder-open" && args.size() == 3) {
+        const HWND owner = MainWindow(caption);
+        if (!PollUntil(number(2), [&] { return FindFolderDialog(owner) != nullptr; })) {
+            Fail("no folder dialog opened");
+        }
+        Sleep(kFolderDialogSettle);
+    } else if (command == "folder-selected") {
+        Print(SelectedFolder(FolderDialog(MainWindow(caption))) + "\n");
+    } else if (command == "folder-pick" && args.size() == 3) {
+        PickFolder(FolderDialog(MainWindow(caption)), args[2]);
+    } else if (command == "folder-cancel") {
+        CloseFolderDialog(FolderDialog(MainWindow(caption)), IDCANCEL);
+    } else if (command == "no-folder-dialog") {
+        if (FindFolderDialog(MainWindow(caption)) != nullptr) {
+            Fail("a folder dialog is open");
         }
     } else {
         return Usage();
