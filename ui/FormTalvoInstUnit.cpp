@@ -7,6 +7,7 @@
 
 #include "location/FolderChoice.h"
 #include "ui/ErrorBox.h"
+#include "ui/TextExtent.h"
 #include "ui/logic/FormLogic.h"
 
 namespace talvo {
@@ -47,8 +48,12 @@ const Design kDesigns[] = {
     {kMemo1, {8, 32, 546, 282}, {true, true, true, true}},
     {kProgressBar1, {8, 321, 543, 16}, {true, false, true, true}},
     {kBitBtn3, {561, 33, 75, 25}, {false, false, true, true}},
-    {kLabel1, {8, 8, 457, 20}, {true, true, false, false}},
 };
+
+// The heading keeps its place at the top left whatever the window's size, so it is not arranged.
+// 457 x 20 is the size of its text in the designer's font.
+constexpr Bounds kLabel1Designed{8, 8, 457, 20};
+const char* const kLabel1Caption = "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11";
 
 const Design& DesignOf(int id)
 {
@@ -160,10 +165,9 @@ void TFormTalvoInst::create(HINSTANCE instance)
     ProgressBar1 = createControl(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, kProgressBar1,
                                  DesignOf(kProgressBar1).bounds, font);
     BitBtn3 = createControl(0, "BUTTON", "Pfad ändern", button, kBitBtn3, DesignOf(kBitBtn3).bounds, font);
-    // One line at its designed size: where the font's substitute runs wider, the heading is cut
-    // at the right rather than wrapped out of sight.
-    Label1 = createControl(0, "STATIC", "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11",
-                           WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kLabel1, DesignOf(kLabel1).bounds, labelFont_.get());
+    Label1 = createControl(0, "STATIC", kLabel1Caption, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kLabel1,
+                           kLabel1Designed, labelFont_.get());
+    autoSizeLabel1();
 
     // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
     SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
@@ -182,6 +186,14 @@ HWND TFormTalvoInst::createControl(DWORD exStyle, const char* className, const c
     }
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+// Where "MS Sans Serif" is replaced by a wider font, a label of the designed size would cut the
+// heading off; like the toolkit's labels it takes the size of its one line of text instead.
+void TFormTalvoInst::autoSizeLabel1()
+{
+    const SIZE extent = TextExtent(Label1, labelFont_.get(), kLabel1Caption);
+    SetWindowPos(Label1, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormTalvoInst::show()

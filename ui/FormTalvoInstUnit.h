@@ -59,6 +59,7 @@ private:
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
     void restoreFocus();
+    void autoSizeLabel1();
 
     void FormShow();
     void BitBtn1Click();

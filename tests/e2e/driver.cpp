@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -358,6 +360,26 @@ void PickFolder(HWND dialog, const std::string& path)
     CloseFolderDialog(dialog, IDOK);
 }
 
+// The size of one line of `text` in a font made as the installer makes its fonts, on this system,
+// whichever font stands in for the face here.
+std::string TextSize(const std::string& face, int height, const std::string& text)
+{
+    const std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)> font(
+        CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()),
+        &DeleteObject);
+    const auto releaseScreenDc = [](HDC dc) { ReleaseDC(nullptr, dc); };
+    const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(releaseScreenDc)> dc(GetDC(nullptr), releaseScreenDc);
+    if (!font || !dc) {
+        Fail("cannot measure text");
+    }
+    const HGDIOBJ previous = SelectObject(dc.get(), font.get());
+    SIZE size{};
+    GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc.get(), previous);
+    return std::to_string(size.cx) + " " + std::to_string(size.cy);
+}
+
 int Usage()
 {
     std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
@@ -365,6 +387,7 @@ int Usage()
                "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
                "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
+               "       driver text-size FACE HEIGHT TEXT\n"
                "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
                "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
                stderr);
@@ -447,6 +470,8 @@ int wmain(int argc, wchar_t** wargv)
         if (!PollUntil(number(2), [&] { return FindTopLevel(caption, nullptr) == nullptr; })) {
             Fail("window \"" + caption + "\" is still there");
         }
+    } else if (command == "text-size" && args.size() == 4) {
+        Print(TextSize(caption, std::stoi(args[2]), args[3]) + "\n");
     } else if (command == "folder-open" && args.size() == 3) {
         const HWND owner = MainWindow(caption);
         if (!PollUntil(number(2), [&] { return FindFolderDialog(owner) != nullptr; })) {
