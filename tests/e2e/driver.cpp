@@ -386,6 +386,7 @@ int Usage()
                "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
                "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
+               "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
                "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
                "       driver text-size FACE HEIGHT TEXT\n"
                "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
@@ -455,6 +456,17 @@ int wmain(int argc, wchar_t** wargv)
         const bool wanted = args[3] == "enabled";
         if (!PollUntil(number(4), [&] { return (IsWindowEnabled(button) != FALSE) == wanted; })) {
             Fail("button \"" + args[2] + "\" never became " + args[3]);
+        }
+    } else if (command == "wait-control" && args.size() == 5) {
+        // By its id, which needs no answer from the installer: a state that lasts only while a run
+        // sleeps is seen all the same.
+        const HWND control = GetDlgItem(MainWindow(caption), static_cast<int>(number(2)));
+        const bool wanted = args[3] == "enabled";
+        if (control == nullptr) {
+            Fail("no control " + args[2]);
+        }
+        if (!PollUntil(number(4), [&] { return (IsWindowEnabled(control) != FALSE) == wanted; })) {
+            Fail("control " + args[2] + " never became " + args[3]);
         }
     } else if (command == "box" && args.size() == 3) {
         const HWND box = WaitForTopLevel(caption, "#32770", number(2));
