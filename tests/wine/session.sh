@@ -1,6 +1,7 @@
 # Sourced by scripts/test: a display for Wine (Xvfb) and a ready Wine prefix for this run.
 # Exports DISPLAY, WINEPREFIX (shared by the unit tests) and TALVO_WINE_TEMPLATE (copied by the
-# end-to-end tests, each of which gets a prefix of its own).
+# end-to-end tests, each of which gets a prefix of its own). scripts/demo uses the parts on their
+# own: wine_environment, wine_xvfb_start, wine_template_make and wine_session_stop.
 #
 # Wine's first process in a prefix starts helpers (wineserver, services, the desktop process)
 # that inherit its standard output and keep it open, so no Wine command here writes to a pipe:
@@ -11,12 +12,10 @@ wine_session_start() {
     mkdir -p "$root"
     root=$(cd "$root" && pwd)
     TALVO_WINE_ROOT=$root
-    export WINEDEBUG=-all
-    # No Mono or Gecko installer dialogs when a prefix is created.
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    wine_environment
 
-    _wine_session_start_xvfb "$root" || return 1
-    _wine_session_make_template "$root" || return 1
+    wine_xvfb_start "$root" || return 1
+    wine_template_make "$root" || return 1
 
     export WINEPREFIX="$root/run"
     # Processes left from an earlier, interrupted session would keep the old prefix in use.
@@ -50,9 +49,16 @@ wine_session_stop() {
     fi
 }
 
+wine_environment() {
+    export WINEDEBUG=-all
+    # No Mono or Gecko installer dialogs when a prefix is created.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# wine_xvfb_start FOLDER: exports DISPLAY and sets TALVO_XVFB_PID, which wine_session_stop ends.
 # Xvfb picks a free display itself and writes its number once it accepts connections, which
 # avoids racing other sessions for a number found free a moment earlier.
-_wine_session_start_xvfb() {
+wine_xvfb_start() {
     local root=$1
     local numberFile="$root/xvfb.display"
     rm -f "$numberFile"
@@ -75,11 +81,13 @@ _wine_session_start_xvfb() {
     return 1
 }
 
+# wine_template_make FOLDER: exports TALVO_WINE_TEMPLATE, FOLDER/template, and makes it if needed.
 # The template is made once per build folder and Wine version, built under another name and
 # renamed when complete, so an interrupted creation is never taken for a ready prefix. A lock keeps
 # two sessions on the same folder from building it at once.
-_wine_session_make_template() {
+wine_template_make() {
     local root=$1
+    mkdir -p "$root"
     export TALVO_WINE_TEMPLATE="$root/template"
     local version
     version=$(wine --version 2>/dev/null </dev/null) || version=unknown
