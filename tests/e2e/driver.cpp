@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr UINT kAnswerTimeout = 20000;  // a sleeping installer answers at its next pump
+// Without SMTO_ABORTIFHUNG: Wine counts the installer as hung while it sleeps 15 s after starting
+// a program, yet it answers at its next pump, well within this bound.
+constexpr UINT kAnswerTimeout = 20000;
 constexpr DWORD kPollInterval = 100;
 
 std::string Ansi(const wchar_t* text)
@@ -52,13 +54,13 @@ std::string ClassOf(HWND window)
 std::string TextOf(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeout, &length)) {
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerTimeout, &length)) {
         Fail("no answer to WM_GETTEXTLENGTH");
     }
     std::vector<char> buffer(length + 1);
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                             SMTO_ABORTIFHUNG, kAnswerTimeout, &copied)) {
+                             SMTO_NORMAL, kAnswerTimeout, &copied)) {
         Fail("no answer to WM_GETTEXT");
     }
     return std::string(buffer.data(), copied);
@@ -67,7 +69,7 @@ std::string TextOf(HWND window)
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kAnswerTimeout, &result)) {
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kAnswerTimeout, &result)) {
         Fail("no answer to message " + std::to_string(message));
     }
     return static_cast<LRESULT>(result);
