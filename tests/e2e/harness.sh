@@ -11,7 +11,7 @@ mkdir -p "$work" "$SCREENSHOTS"
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-cp -a "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
+"$(dirname "${BASH_SOURCE[0]}")/../wine/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
 drive_c=$WINEPREFIX/drive_c
 cd_folder=$drive_c/CD
 talvo_folder=$drive_c/Talvo
@@ -36,7 +36,8 @@ trap stop_case EXIT
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do
+# Bounded generously: with many cases starting at once a display can take seconds.
+for _ in $(seq 1 600); do
     [ -s "$work/display" ] && break
     sleep 0.05
 done

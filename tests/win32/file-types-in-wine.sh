@@ -11,7 +11,7 @@ recorder=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvo-filetypes.XXXXXX")
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-cp -a "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
+"$(dirname "$0")/../wine/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$work"

@@ -7,6 +7,8 @@
 # that inherit its standard output and keep it open, so no Wine command here writes to a pipe:
 # everything goes to a log file in the session's folder.
 
+talvo_wine_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 wine_session_start() {
     local root=$1
     mkdir -p "$root"
@@ -24,7 +26,7 @@ wine_session_start() {
         wineserver -w >/dev/null 2>&1 </dev/null || true
     fi
     rm -rf "$WINEPREFIX"
-    cp -a "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
+    "$talvo_wine_tools/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
     rm -f "$WINEPREFIX/.ready"
 
     # A wineserver that lives for the whole session makes every later start fast; the first
