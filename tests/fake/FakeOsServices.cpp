@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo::testing {
 
@@ -96,21 +97,8 @@ std::string FakeOsServices::keyOf(const std::string& path) const
         const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
         absolute = fromRoot ? currentDirectory_.substr(0, 2) + path : currentDirectory_ + "\\" + path;
     }
-    std::vector<std::string> kept;
-    for (const std::string& part : SplitPath(Lower(absolute))) {
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (kept.size() > 1) {
-                kept.pop_back();
-            }
-            continue;
-        }
-        kept.push_back(part);
-    }
     std::string key;
-    for (const std::string& part : kept) {
+    for (const std::string& part : SplitWindowsPath(Lower(absolute))) {
         key += (key.empty() ? "" : "/") + part;
     }
     return key;

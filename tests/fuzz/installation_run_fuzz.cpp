@@ -18,6 +18,7 @@
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
 
@@ -102,28 +103,6 @@ void CheckReader(std::string_view script, std::size_t chunk, const std::vector<s
     Check(counting.atEnd(), "the bulk count left data behind");
 }
 
-// A path's components with "." and ".." resolved the way Windows does, for the containment test.
-std::vector<std::string> Resolve(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    for (const char c : path + "\\") {
-        if (c != '\\' && c != '/') {
-            part += c;
-            continue;
-        }
-        if (part == "..") {
-            if (parts.size() > 1) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        part.clear();
-    }
-    return parts;
-}
-
 bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& path)
 {
     return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
@@ -134,12 +113,12 @@ class GuardedOs : public FakeOsServices {
 public:
     using FakeOsServices::FakeOsServices;
 
-    void allowFolder(const std::string& folder) { folders_.push_back(Resolve(folder)); }
+    void allowFolder(const std::string& folder) { folders_.push_back(SplitWindowsPath(folder)); }
 
     void createDirectory(const std::string& path) override
     {
         // Folders on the way to the installation folder may be created as well.
-        const auto resolved = Resolve(path);
+        const auto resolved = SplitWindowsPath(path);
         const bool onTheWay = std::any_of(folders_.begin(), folders_.end(),
                                           [&](const auto& folder) { return IsPrefix(resolved, folder); });
         if (!onTheWay) {
@@ -163,7 +142,7 @@ private:
     {
         // The folder itself may come up (an empty delete entry); the system refuses to copy onto
         // or delete a directory, so only what lies outside it matters.
-        const auto resolved = Resolve(path);
+        const auto resolved = SplitWindowsPath(path);
         const bool inside = std::any_of(folders_.begin(), folders_.end(),
                                         [&](const auto& folder) { return IsPrefix(folder, resolved); });
         Check(inside, what, "outside the installation folder: " + path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/WindowsPath.h"
 #include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/Host.h"
 
@@ -41,31 +42,6 @@ std::optional<HostEntry> DryRunPaths::findEntry(const std::string& folder, const
         }
     }
     return found;
-}
-
-std::vector<std::string> SplitWindowsPath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    const auto finish = [&] {
-        if (part == "..") {
-            if (parts.size() > 1) {
-                parts.pop_back();
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        part.clear();
-    };
-    for (char c : path) {
-        if (c == '\\' || c == '/') {
-            finish();
-        } else {
-            part += c;
-        }
-    }
-    finish();
-    return parts;
 }
 
 DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install) : cd_(std::move(cd)), install_(std::move(install)) {}

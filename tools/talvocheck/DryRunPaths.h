@@ -64,8 +64,4 @@ private:
     mutable std::map<std::string, std::vector<HostEntry>> listings_;
 };
 
-// Splits a Windows path at "\" and "/", the way Windows resolves it: empty parts and "." drop
-// out, ".." removes the part before it.
-std::vector<std::string> SplitWindowsPath(const std::string& path);
-
 }  // namespace talvo::check
