@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "platform/win32/Win32OsServices.h"
+#include "ui/ApplicationWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/FormTalvoInstUnit.h"
 #include "ui/MessageLoop.h"
@@ -77,8 +78,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     try {
         talvo::Win32OsServices os;
         talvo::MessageLoop loop;
+        talvo::ApplicationWindow application(instance, title);
         talvo::TFormTalvoInst form(os, loop, title);
-        form.create(instance);
+        form.create(instance, application.handle());
+        application.setMainWindow(form.handle());
+        // The task bar button is up while FormShow runs, so that an error box shown there can be
+        // found from the task bar.
+        application.show();
         form.show();
         return loop.run(form.handle());
     } catch (...) {

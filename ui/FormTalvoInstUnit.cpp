@@ -138,7 +138,7 @@ TFormTalvoInst::~TFormTalvoInst()
     }
 }
 
-void TFormTalvoInst::create(HINSTANCE instance)
+void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
 {
     formFont_ = MakeFont(-11);
     labelFont_ = MakeFont(-16);
@@ -146,7 +146,7 @@ void TFormTalvoInst::create(HINSTANCE instance)
 
     // The window procedure picks `this` up at WM_NCCREATE and sets handle_.
     CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, "Installer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight, nullptr, nullptr, instance, this);
+                    CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight, owner, nullptr, instance, this);
     if (handle_ == nullptr) {
         throw std::runtime_error("Fenster konnte nicht erzeugt werden");
     }
@@ -273,6 +273,14 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // The owned window cannot stand on the task bar when minimised: its owner, the
+        // application window, is minimised instead and hides it.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && GetWindow(handle_, GW_OWNER) != nullptr) {
+            SendMessageA(GetWindow(handle_, GW_OWNER), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            return 0;
         }
         break;
     case WM_CLOSE:

@@ -31,8 +31,9 @@ public:
     TFormTalvoInst(const TFormTalvoInst&) = delete;
     TFormTalvoInst& operator=(const TFormTalvoInst&) = delete;
 
-    // Creates the window and its controls at their designed places, not yet shown.
-    void create(HINSTANCE instance);
+    // Creates the window and its controls at their designed places, not yet shown. `owner` is the
+    // application window, which stands for it on the task bar and is minimised in its place.
+    void create(HINSTANCE instance, HWND owner);
     // Runs FormShow (an error there is shown first), then centres the window on the screen and
     // shows it.
     void show();

@@ -215,6 +215,53 @@ std::string LogOf(HWND window)
     return TextOf(ChildByClass(window, "Edit"));
 }
 
+// What a user sees of a top-level window: "visible" or "hidden", then " iconic" when minimised.
+std::string StateOf(HWND window)
+{
+    return std::string(IsWindowVisible(window) ? "visible" : "hidden") + (IsIconic(window) ? " iconic" : "");
+}
+
+std::string CaptionOf(HWND window)
+{
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The task bar shows a button for a visible window that has no owner and is no tool window, or
+// that asks for one.
+bool HasTaskBarButton(HWND window)
+{
+    const auto exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+    return IsWindowVisible(window) && ((exStyle & WS_EX_APPWINDOW) != 0 ||
+                                       (GetWindow(window, GW_OWNER) == nullptr && (exStyle & WS_EX_TOOLWINDOW) == 0));
+}
+
+// The caption of the active window of the thread that owns `window`.
+std::string ActiveOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || info.hwndActive == nullptr) {
+        return "none";
+    }
+    return CaptionOf(info.hwndActive);
+}
+
+WPARAM SysCommand(const std::string& name)
+{
+    if (name == "minimize") {
+        return SC_MINIMIZE;
+    }
+    if (name == "restore") {
+        return SC_RESTORE;
+    }
+    if (name == "close") {
+        return SC_CLOSE;
+    }
+    Fail("no system command " + name);
+}
+
 // A key pressed and released on the focused control, through the installer's own message loop.
 void PressKey(HWND window, const std::string& key)
 {
@@ -391,6 +438,8 @@ int Usage()
                "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
                "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
                "       driver text-size FACE HEIGHT TEXT\n"
+               "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
+               "       driver wait-active CAPTION ACTIVE-CAPTION MS | syscommand CAPTION minimize|restore|close\n"
                "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
                "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
                stderr);
@@ -483,6 +532,28 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "gone" && args.size() == 3) {
         if (!PollUntil(number(2), [&] { return FindTopLevel(caption, nullptr) == nullptr; })) {
             Fail("window \"" + caption + "\" is still there");
+        }
+    } else if (command == "owner") {
+        const HWND owner = GetWindow(MainWindow(caption), GW_OWNER);
+        Print((owner != nullptr ? CaptionOf(owner) : "none") + "\n");
+    } else if (command == "state") {
+        Print(StateOf(MainWindow(caption)) + "\n");
+    } else if (command == "wait-state" && args.size() == 4) {
+        const HWND window = MainWindow(caption);
+        if (!PollUntil(number(3), [&] { return StateOf(window) == args[2]; })) {
+            Fail("window \"" + caption + "\" stays " + StateOf(window));
+        }
+    } else if (command == "taskbar") {
+        Print(HasTaskBarButton(MainWindow(caption)) ? "button\n" : "none\n");
+    } else if (command == "syscommand" && args.size() == 3) {
+        // Posted, as the task bar and the window frame post them.
+        PostMessageA(MainWindow(caption), WM_SYSCOMMAND, SysCommand(args[2]), 0);
+    } else if (command == "activate") {
+        SetForegroundWindow(MainWindow(caption));
+    } else if (command == "wait-active" && args.size() == 4) {
+        const HWND window = MainWindow(caption);
+        if (!PollUntil(number(3), [&] { return ActiveOf(window) == args[2]; })) {
+            Fail("the active window is \"" + ActiveOf(window) + "\"");
         }
     } else if (command == "text-size" && args.size() == 4) {
         Print(TextSize(caption, std::stoi(args[2]), args[3]) + "\n");

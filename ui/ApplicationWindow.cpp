@@ -1,0 +1,175 @@
+#include "ui/ApplicationWindow.h"
+
+#include <stdexcept>
+
+namespace talvo {
+
+namespace {
+
+const char* const kWindowClass = "TApplication";
+
+// Activation is handed on to the main window after the activating message is over: changing the
+// active window while the system is still activating this one is not allowed.
+constexpr UINT kHandOnActivation = WM_APP + 1;
+
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXA windowClass{};
+    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassExA(&windowClass) == 0) {
+        throw std::runtime_error("Fensterklasse konnte nicht registriert werden");
+    }
+}
+
+}  // namespace
+
+ApplicationWindow::ApplicationWindow(HINSTANCE instance, const std::string& title)
+{
+    RegisterWindowClass(instance, &ApplicationWindow::windowProc);
+    // Unowned and no tool window, so it has the task bar button; the system menu and the minimise
+    // box give that button its menu. With no size it is never seen, and it sits at the screen's
+    // centre so that the minimise and restore animations run from there.
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    CreateWindowExA(0, kWindowClass, title.c_str(), style, GetSystemMetrics(SM_CXSCREEN) / 2,
+                    GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, instance, this);
+    if (handle_ == nullptr) {
+        throw std::runtime_error("Fenster konnte nicht erzeugt werden");
+    }
+}
+
+ApplicationWindow::~ApplicationWindow()
+{
+    if (handle_ != nullptr) {
+        DestroyWindow(handle_);
+    }
+}
+
+void ApplicationWindow::show()
+{
+    ShowWindow(handle_, SW_SHOWNA);
+}
+
+// Nothing below throws: the handlers call the system only, and noexcept makes sure that no
+// exception could ever unwind into the system's code.
+LRESULT CALLBACK ApplicationWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ApplicationWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->handle_ = window;
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        self->handle_ = nullptr;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        return onSysCommand(wParam, lParam);
+    case WM_ACTIVATE:
+        // Activated through its task bar button or the task switcher while not minimised.
+        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+            PostMessageA(handle_, kHandOnActivation, 0, 0);
+        }
+        break;
+    case kHandOnActivation:
+        if (GetActiveWindow() == handle_) {
+            activateMainWindow();
+        }
+        return 0;
+    case WM_CLOSE:
+        // While a modal box or the folder dialog is open over the main window, the main window
+        // cannot be closed; the box comes to the front instead.
+        if (mainWindowAlive()) {
+            if (IsWindowEnabled(mainWindow_)) {
+                SendMessageA(mainWindow_, WM_CLOSE, 0, 0);
+            } else {
+                activateMainWindow();
+            }
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(handle_, message, wParam, lParam);
+}
+
+LRESULT ApplicationWindow::onSysCommand(WPARAM command, LPARAM lParam) noexcept
+{
+    // The low four bits of the command are the system's own.
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        if (!IsIconic(handle_)) {
+            minimise();
+        }
+        return 0;
+    case SC_RESTORE:
+        if (IsIconic(handle_)) {
+            restore();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(handle_, WM_SYSCOMMAND, command, lParam);
+}
+
+// Windows hides the owned main window along with its minimised owner; the window is hidden here
+// as well so that it never stays on the screen without a task bar button to bring it back.
+void ApplicationWindow::minimise() noexcept
+{
+    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (mainWindowAlive()) {
+        ShowWindow(mainWindow_, SW_HIDE);
+    }
+}
+
+void ApplicationWindow::restore() noexcept
+{
+    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    if (mainWindowAlive()) {
+        ShowWindow(mainWindow_, SW_SHOW);
+        activateMainWindow();
+    }
+}
+
+// The main window, or the box or dialog last active over it, which the main window then cannot be
+// used without.
+void ApplicationWindow::activateMainWindow() noexcept
+{
+    if (!mainWindowAlive()) {
+        return;
+    }
+    HWND target = GetLastActivePopup(mainWindow_);
+    if (target == nullptr || !IsWindowVisible(target) || !IsWindowEnabled(target)) {
+        target = mainWindow_;
+    }
+    if (IsWindowVisible(target)) {
+        SetActiveWindow(target);
+    }
+}
+
+bool ApplicationWindow::mainWindowAlive() const noexcept
+{
+    return mainWindow_ != nullptr && IsWindow(mainWindow_);
+}
+
+}  // namespace talvo

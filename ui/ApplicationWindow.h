@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace talvo {
+
+// The application's own window, as the window toolkit keeps one: never seen itself (no size), it
+// carries the application title and owns the main window, so the task bar button and the task
+// switcher show the title while the main window keeps its own caption. It stands for the
+// application on the task bar: minimising and restoring there hide and show the main window, and
+// closing there closes the main window.
+class ApplicationWindow {
+public:
+    ApplicationWindow(HINSTANCE instance, const std::string& title);
+    ~ApplicationWindow();
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+
+    HWND handle() const { return handle_; }
+    // The window the task bar button stands for; it must be owned by this one.
+    void setMainWindow(HWND mainWindow) { mainWindow_ = mainWindow; }
+    // Puts the task bar button up without taking the activation from the main window.
+    void show();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT onSysCommand(WPARAM command, LPARAM lParam) noexcept;
+    void minimise() noexcept;
+    void restore() noexcept;
+    void activateMainWindow() noexcept;
+    bool mainWindowAlive() const noexcept;
+
+    HWND handle_ = nullptr;
+    HWND mainWindow_ = nullptr;
+};
+
+}  // namespace talvo
