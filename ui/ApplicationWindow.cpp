@@ -81,16 +81,15 @@ LRESULT CALLBACK ApplicationWindow::windowProc(HWND window, UINT message, WPARAM
 LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     switch (message) {
-    case WM_SYSCOMMAND:
-        return onSysCommand(wParam, lParam);
     case WM_ACTIVATE:
-        // Activated through its task bar button or the task switcher while not minimised.
-        if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        // Activated through its task bar button or the task switcher, or restored from there; a
+        // restore may activate it before it has left the minimised state.
+        if (LOWORD(wParam) != WA_INACTIVE) {
             PostMessageA(handle_, kHandOnActivation, 0, 0);
         }
         break;
     case kHandOnActivation:
-        if (GetActiveWindow() == handle_) {
+        if (GetActiveWindow() == handle_ && !IsIconic(handle_)) {
             activateMainWindow();
         }
         return 0;
@@ -109,46 +108,6 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return DefWindowProcA(handle_, message, wParam, lParam);
-}
-
-LRESULT ApplicationWindow::onSysCommand(WPARAM command, LPARAM lParam) noexcept
-{
-    // The low four bits of the command are the system's own.
-    switch (command & 0xFFF0) {
-    case SC_MINIMIZE:
-        if (!IsIconic(handle_)) {
-            minimise();
-        }
-        return 0;
-    case SC_RESTORE:
-        if (IsIconic(handle_)) {
-            restore();
-            return 0;
-        }
-        break;
-    default:
-        break;
-    }
-    return DefWindowProcA(handle_, WM_SYSCOMMAND, command, lParam);
-}
-
-// Windows hides the owned main window along with its minimised owner; the window is hidden here
-// as well so that it never stays on the screen without a task bar button to bring it back.
-void ApplicationWindow::minimise() noexcept
-{
-    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    if (mainWindowAlive()) {
-        ShowWindow(mainWindow_, SW_HIDE);
-    }
-}
-
-void ApplicationWindow::restore() noexcept
-{
-    DefWindowProcA(handle_, WM_SYSCOMMAND, SC_RESTORE, 0);
-    if (mainWindowAlive()) {
-        ShowWindow(mainWindow_, SW_SHOW);
-        activateMainWindow();
-    }
 }
 
 // The main window, or the box or dialog last active over it, which the main window then cannot be

@@ -9,8 +9,9 @@ namespace talvo {
 // The application's own window, as the window toolkit keeps one: never seen itself (no size), it
 // carries the application title and owns the main window, so the task bar button and the task
 // switcher show the title while the main window keeps its own caption. It stands for the
-// application on the task bar: minimising and restoring there hide and show the main window, and
-// closing there closes the main window.
+// application on the task bar: the system hides the owned main window while this one is minimised
+// and shows it again when it is restored; activating it activates the main window, and closing it
+// closes the main window.
 class ApplicationWindow {
 public:
     ApplicationWindow(HINSTANCE instance, const std::string& title);
@@ -27,9 +28,6 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    LRESULT onSysCommand(WPARAM command, LPARAM lParam) noexcept;
-    void minimise() noexcept;
-    void restore() noexcept;
     void activateMainWindow() noexcept;
     bool mainWindowAlive() const noexcept;
 
