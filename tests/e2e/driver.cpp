@@ -237,7 +237,8 @@ bool HasTaskBarButton(HWND window)
                                        (GetWindow(window, GW_OWNER) == nullptr && (exStyle & WS_EX_TOOLWINDOW) == 0));
 }
 
-// The caption of the active window of the thread that owns `window`.
+// The active window of the thread that owns `window`, as class|caption: a message box shares its
+// caption with the application window.
 std::string ActiveOf(HWND window)
 {
     GUITHREADINFO info{};
@@ -245,7 +246,7 @@ std::string ActiveOf(HWND window)
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || info.hwndActive == nullptr) {
         return "none";
     }
-    return CaptionOf(info.hwndActive);
+    return ClassOf(info.hwndActive) + "|" + CaptionOf(info.hwndActive);
 }
 
 WPARAM SysCommand(const std::string& name)
@@ -439,7 +440,7 @@ int Usage()
                "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
                "       driver text-size FACE HEIGHT TEXT\n"
                "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
-               "       driver wait-active CAPTION ACTIVE-CAPTION MS | syscommand CAPTION minimize|restore|close\n"
+               "       driver wait-active CAPTION CLASS|CAPTION MS | syscommand CAPTION minimize|restore|close\n"
                "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
                "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
                stderr);
