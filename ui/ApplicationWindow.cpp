@@ -8,8 +8,8 @@ namespace {
 
 const char* const kWindowClass = "TApplication";
 
-// Activation is handed on to the main window after the activating message is over: changing the
-// active window while the system is still activating this one is not allowed.
+// Activation is handed on to the main window once the activating message is over: changing the
+// active window from inside WM_ACTIVATE would fight the activation still under way.
 constexpr UINT kHandOnActivation = WM_APP + 1;
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)

@@ -276,9 +276,9 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_SYSCOMMAND:
-        // The owned window cannot stand on the task bar when minimised: its owner, the
-        // application window, is minimised instead and hides it.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && GetWindow(handle_, GW_OWNER) != nullptr) {
+        // The owned window has no task bar button to come back from when minimised: its owner,
+        // the application window, is minimised instead, and the system hides the owned window.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
             SendMessageA(GetWindow(handle_, GW_OWNER), WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return 0;
         }
