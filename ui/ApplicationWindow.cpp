@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "ui/WindowObject.h"
+
 namespace talvo {
 
 namespace {
@@ -61,18 +63,8 @@ void ApplicationWindow::show()
 // exception could ever unwind into the system's code.
 LRESULT CALLBACK ApplicationWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<ApplicationWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        self->handle_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = WindowObject<ApplicationWindow, &ApplicationWindow::handle_>(window, message, lParam);
     if (self == nullptr) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
         return DefWindowProcA(window, message, wParam, lParam);
     }
     return self->handleMessage(message, wParam, lParam);

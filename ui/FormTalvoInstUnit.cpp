@@ -8,6 +8,7 @@
 #include "location/FolderChoice.h"
 #include "ui/ErrorBox.h"
 #include "ui/TextExtent.h"
+#include "ui/WindowObject.h"
 #include "ui/logic/FormLogic.h"
 
 namespace talvo {
@@ -220,18 +221,8 @@ void TFormTalvoInst::showHandlerError(const std::exception_ptr& error) noexcept
 
 LRESULT CALLBACK TFormTalvoInst::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TFormTalvoInst*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        self->handle_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TFormTalvoInst*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = WindowObject<TFormTalvoInst, &TFormTalvoInst::handle_>(window, message, lParam);
     if (self == nullptr) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
         return DefWindowProcA(window, message, wParam, lParam);
     }
     // No exception may unwind into the system's code: an error that ends a handler is shown
