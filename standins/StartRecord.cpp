@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "UniqueHandle.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace talvo::standins {
 
@@ -52,18 +52,21 @@ std::string currentDirectory()
 
 // Another program may hold the file open without sharing it (an editor, a virus scanner): give it
 // a moment instead of losing the record.
-UniqueFile openForAppending(const std::string& path)
+UniqueKernelHandle openForAppending(const std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file || GetLastError() != ERROR_SHARING_VIOLATION) {
-            return file;
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return UniqueKernelHandle(file);
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION) {
+            break;
         }
         Sleep(20);
     }
-    return UniqueFile();
+    return UniqueKernelHandle();
 }
 
 }  // namespace
@@ -128,7 +131,7 @@ bool appendRecord(const std::string& folder, const StartRecord& record) noexcept
 {
     try {
         const std::string line = formatRecord(record);
-        const UniqueFile file = openForAppending(folder + "\\" + kRecordFileName);
+        const UniqueKernelHandle file = openForAppending(folder + "\\" + kRecordFileName);
         if (!file) {
             return false;
         }

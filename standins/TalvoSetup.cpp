@@ -8,12 +8,12 @@
 #include <string>
 
 #include "StartRecord.h"
-#include "UniqueHandle.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace {
 
-using talvo::standins::UniqueFile;
-using talvo::standins::UniqueKey;
+using talvo::UniqueKernelHandle;
+using UniqueKey = talvo::UniqueHandle<HKEY, RegCloseKey>;
 
 // Inno Setup names the entry after the application id with "_is1" appended. A 32-bit program
 // lands in the 32-bit registry view, where the installer, also 32-bit, looks.
@@ -98,11 +98,12 @@ void writeProductFile(const std::string& folder, const ProductFile& product)
 {
     const std::string path = folder + "\\" + product.path;
     createFolders(path.substr(0, path.find_last_of('\\')));
-    const UniqueFile file(
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
+    const HANDLE created =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
         throw SetupError("cannot create " + path, GetLastError());
     }
+    const UniqueKernelHandle file(created);
     const std::string text = product.text;
     DWORD written = 0;
     if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "StartRecord.h"
-#include "UniqueHandle.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace {
 
 using namespace talvo::standins;
+using talvo::UniqueKernelHandle;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kExitTimeout = std::chrono::seconds(20);
@@ -260,12 +261,15 @@ TEST(AddOnManager, ShowsItsWindowEvenWhenItCannotRecord)
     EXPECT_EQ(exitCodeOf(process), 1u);
 }
 
-UniqueFile openRecordFile(const std::string& folder, DWORD share)
+UniqueKernelHandle openRecordFile(const std::string& folder, DWORD share)
 {
-    UniqueFile file(CreateFileA((folder + "\\" + kRecordFileName).c_str(), GENERIC_READ | GENERIC_WRITE, share,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    EXPECT_TRUE(file) << "error " << GetLastError();
-    return file;
+    const HANDLE file = CreateFileA((folder + "\\" + kRecordFileName).c_str(), GENERIC_READ | GENERIC_WRITE, share,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "error " << GetLastError();
+        return UniqueKernelHandle();
+    }
+    return UniqueKernelHandle(file);
 }
 
 // What several programs do to the record file at once: a viewer that shares it, a program that
@@ -274,7 +278,7 @@ TEST(StartRecords, KeptWhileAViewerHasTheFileOpen)
 {
     const std::string scratch = makeScratchFolder();
     const std::string program = copyStandin("talvo.exe", scratch);
-    const UniqueFile viewer = openRecordFile(scratch, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const UniqueKernelHandle viewer = openRecordFile(scratch, FILE_SHARE_READ | FILE_SHARE_WRITE);
 
     const auto process = startProcess("\"" + program + "\" viewed", scratch);
     ASSERT_TRUE(process);
@@ -292,7 +296,7 @@ TEST(StartRecords, WaitsForAProgramThatHoldsTheFileAlone)
     const auto process = startProcess("\"" + program + "\" waited", scratch);
     ASSERT_TRUE(process);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    holder = UniqueFile();
+    holder = UniqueKernelHandle();
 
     EXPECT_EQ(exitCodeOf(process), 0u);
     const std::vector<StartRecord> expected{{"talvo.exe", scratch, "waited"}};
@@ -315,7 +319,7 @@ TEST(StartRecords, WaitForTheWriterBeforeThem)
         EXPECT_FALSE(hasExited(process)) << "a stand-in wrote past the lock";
     }
     UnlockFileEx(writer.get(), 0, MAXDWORD, MAXDWORD, &whole);
-    writer = UniqueFile();
+    writer = UniqueKernelHandle();
 
     for (const auto& process : processes) {
         EXPECT_EQ(exitCodeOf(process), 0u);
