@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ui/WindowClass.h"
 #include "ui/WindowObject.h"
 
 namespace talvo {
@@ -14,28 +15,11 @@ const char* const kWindowClass = "TApplication";
 // active window from inside WM_ACTIVATE would fight the activation still under way.
 constexpr UINT kHandOnActivation = WM_APP + 1;
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.lpszClassName = kWindowClass;
-    if (RegisterClassExA(&windowClass) == 0) {
-        throw std::runtime_error("Fensterklasse konnte nicht registriert werden");
-    }
-}
-
 }  // namespace
 
 ApplicationWindow::ApplicationWindow(HINSTANCE instance, const std::string& title)
 {
-    RegisterWindowClass(instance, &ApplicationWindow::windowProc);
+    RegisterWindowClass(instance, kWindowClass, &ApplicationWindow::windowProc, nullptr);
     // Unowned and no tool window, so it has the task bar button; the system menu and the minimise
     // box give that button its menu. With no size it is never seen, and it sits at the screen's
     // centre so that the minimise and restore animations run from there.

@@ -8,6 +8,7 @@
 #include "location/FolderChoice.h"
 #include "ui/ErrorBox.h"
 #include "ui/TextExtent.h"
+#include "ui/WindowClass.h"
 #include "ui/WindowObject.h"
 #include "ui/logic/FormLogic.h"
 
@@ -107,24 +108,6 @@ UniqueFont MakeFont(int height)
     return UniqueFont(font);
 }
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, kWindowClass, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    if (RegisterClassExA(&windowClass) == 0) {
-        throw std::runtime_error("Fensterklasse konnte nicht registriert werden");
-    }
-}
-
 }  // namespace
 
 TFormTalvoInst::TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle)
@@ -143,7 +126,8 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
 {
     formFont_ = MakeFont(-11);
     labelFont_ = MakeFont(-16);
-    RegisterWindowClass(instance, &TFormTalvoInst::windowProc);
+    RegisterWindowClass(instance, kWindowClass, &TFormTalvoInst::windowProc,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
     // The window procedure picks `this` up at WM_NCCREATE and sets handle_.
     CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, "Installer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,

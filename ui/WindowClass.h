@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+namespace talvo {
+
+// Registers one of the program's window classes, once per process: the standard icon and arrow
+// cursor, and the given background (none: the window paints it). Raises std::runtime_error when
+// the system refuses.
+void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background);
+
+}  // namespace talvo
