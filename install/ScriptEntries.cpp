@@ -1,13 +1,8 @@
 #include "install/ScriptEntries.h"
 
-namespace talvo {
+#include "platform/Cp1252Case.h"
 
-namespace {
-char AsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-}  // namespace
+namespace talvo {
 
 UpdateEntryKind ClassifyUpdateEntry(const std::string& line)
 {
@@ -15,8 +10,10 @@ UpdateEntryKind ClassifyUpdateEntry(const std::string& line)
         return UpdateEntryKind::None;
     }
     std::string tail = line.substr(line.size() - 3);
+    // ASCII only; no other letter of the code page folds onto E, X, U, P or D, so a file-name
+    // comparison would say the same.
     for (char& c : tail) {
-        c = AsciiUpper(c);
+        c = UpperAscii(c);
     }
     if (tail == "EXE") {
         return UpdateEntryKind::Program;

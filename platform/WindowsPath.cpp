@@ -23,6 +23,9 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
             part += c;
         }
     }
+    if (part != "." && part != "..") {
+        part.erase(part.find_last_not_of(". ") + 1);
+    }
     finish();
     return parts;
 }

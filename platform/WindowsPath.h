@@ -1,13 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace talvo {
 
 // A path's components as Windows resolves them: "\" and "/" both separate, empty and "."
-// components drop out, and ".." removes the component before it but never the first one (the
-// drive). Used wherever a path must be compared or looked up outside Windows.
+// components drop out, ".." removes the component before it but never the first one (the
+// drive), and the last component loses its trailing blanks and dots ("a.txt. " names a.txt)
+// unless a separator follows it. Used wherever a path must be compared or looked up outside
+// Windows.
 std::vector<std::string> SplitWindowsPath(const std::string& path);
+
+// The longest path the system's ANSI file functions take (MAX_PATH without its NUL), and the
+// shorter one for creating a folder, which must leave room for an 8.3 name inside it. Longer
+// paths fail with kNameTooLong before the file system is asked.
+constexpr std::size_t kMaxFilePath = 259;
+constexpr std::size_t kMaxFolderPath = 247;
+constexpr int kNameTooLong = 206;
 
 }  // namespace talvo

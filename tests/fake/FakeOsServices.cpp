@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Cp1252Case.h"
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 
@@ -10,12 +11,12 @@ namespace talvo::testing {
 
 namespace {
 
+// Windows ignores letter case in names of files, windows and registry keys, for every letter of
+// the code page.
 std::string Lower(std::string text)
 {
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+        c = LowerCp1252(c);
     }
     return text;
 }
@@ -89,19 +90,30 @@ FakeOsServices::FakeOsServices(Trace& trace) : trace_(trace)
 
 // ---- file system ---------------------------------------------------------------------------------
 
+std::string FakeOsServices::absoluteOf(const std::string& path) const
+{
+    const bool hasDrive = path.size() >= 2 && path[1] == ':';
+    if (hasDrive) {
+        return path;
+    }
+    const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
+    return fromRoot ? currentDirectory_.substr(0, 2) + path : currentDirectory_ + "\\" + path;
+}
+
 std::string FakeOsServices::keyOf(const std::string& path) const
 {
-    std::string absolute = path;
-    const bool hasDrive = path.size() >= 2 && path[1] == ':';
-    if (!hasDrive) {
-        const bool fromRoot = !path.empty() && (path[0] == '\\' || path[0] == '/');
-        absolute = fromRoot ? currentDirectory_.substr(0, 2) + path : currentDirectory_ + "\\" + path;
-    }
     std::string key;
-    for (const std::string& part : SplitWindowsPath(Lower(absolute))) {
+    for (const std::string& part : SplitWindowsPath(Lower(absoluteOf(path)))) {
         key += (key.empty() ? "" : "/") + part;
     }
     return key;
+}
+
+// The system refuses such a path before it looks at the file system; set-up and inspection
+// still reach what lies there.
+bool FakeOsServices::tooLong(const std::string& path) const
+{
+    return absoluteOf(path).size() > kMaxFilePath;
 }
 
 const FakeOsServices::Node* FakeOsServices::find(const std::string& path) const
@@ -197,7 +209,7 @@ std::string FakeOsServices::currentDirectory()
 
 bool FakeOsServices::fileExists(const std::string& path)
 {
-    const Node* node = find(path);
+    const Node* node = tooLong(path) ? nullptr : find(path);
     const bool exists =
         node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
@@ -208,7 +220,7 @@ bool FakeOsServices::fileExists(const std::string& path)
 
 bool FakeOsServices::directoryExists(const std::string& path)
 {
-    const Node* node = find(path);
+    const Node* node = tooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && node->directory;
     if (traceTests) {
         trace_.add("directory? " + path + (exists ? " yes" : " no"));
@@ -220,7 +232,9 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (nodes_.count(key) != 0) {
+    if (absoluteOf(path).size() > kMaxFolderPath) {
+        error = kNameTooLong;
+    } else if (nodes_.count(key) != 0) {
         error = kAlreadyExists;
     } else if (!parentIsDirectory(key)) {
         error = kPathNotFound;
@@ -240,7 +254,8 @@ bool FakeOsServices::copyFile(const std::string& source, const std::string& targ
     const bool blocked = existing != nodes_.end() &&
                          (existing->second.directory || existing->second.options.readOnly ||
                           existing->second.options.hidden);
-    const bool ok = from != nullptr && !from->directory && parentIsDirectory(targetKey) && !blocked;
+    const bool ok = from != nullptr && !from->directory && parentIsDirectory(targetKey) && !blocked &&
+                    !tooLong(source) && !tooLong(target);
     trace_.add("copy " + source + " -> " + target + (ok ? "" : " (failed)"));
     if (ok) {
         nodes_[targetKey] = *from;
@@ -251,7 +266,7 @@ bool FakeOsServices::copyFile(const std::string& source, const std::string& targ
 bool FakeOsServices::deleteFile(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const bool ok = it != nodes_.end() && !it->second.directory && !it->second.options.readOnly;
+    const bool ok = it != nodes_.end() && !it->second.directory && !it->second.options.readOnly && !tooLong(path);
     trace_.add("delete " + path + (ok ? "" : " (failed)"));
     if (ok) {
         nodes_.erase(it);
@@ -291,6 +306,9 @@ void FakeOsServices::sleep(unsigned milliseconds)
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
+    if (tooLong(path)) {
+        throw InOutError(kNameTooLong);
+    }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
         throw InOutError(failure->second);
     }

@@ -20,7 +20,9 @@ struct FileOptions {
 
 // An in-memory stand-in for the operating system: a file system, a virtual clock, top-level
 // windows that exist during intervals of virtual time, recorded launches and a registry.
-// Paths are absolute ("D:\Talvo\x"), compared without letter case, "\" and "/" both separators.
+// Paths are resolved as Windows resolves them (platform/WindowsPath.h): relative to the working
+// directory, without letter case, "\" and "/" both separators, trailing blanks and dots of the last
+// part dropped, nothing longer than the system allows.
 class FakeOsServices : public OsServices {
 public:
     explicit FakeOsServices(Trace& trace);
@@ -97,7 +99,9 @@ private:
     };
     class Source;
 
+    std::string absoluteOf(const std::string& path) const;
     std::string keyOf(const std::string& path) const;
+    bool tooLong(const std::string& path) const;
     const Node* find(const std::string& path) const;
     bool parentIsDirectory(const std::string& key) const;
 

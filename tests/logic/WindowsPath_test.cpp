@@ -15,6 +15,10 @@ TEST(SplitWindowsPath, ResolvesAsWindowsDoes)
         {"C:\\Talvo\\..\\Windows", {"C:", "Windows"}},
         {"C:\\..\\..\\x", {"C:", "x"}},
         {"C:\\Talvo\\", {"C:", "Talvo"}},
+        {"C:\\Talvo\\a.str. . ", {"C:", "Talvo", "a.str"}},
+        {"C:\\Talvo \\a.str.\\", {"C:", "Talvo ", "a.str."}},
+        {"C:\\Talvo\\...", {"C:", "Talvo"}},
+        {"C:\\Talvo\\x\\..", {"C:", "Talvo"}},
         {"", {}},
     };
     for (const auto& [path, parts] : cases) {
