@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 
@@ -72,6 +73,10 @@ bool Win32OsServices::directoryExists(const std::string& path)
 
 void Win32OsServices::createDirectory(const std::string& path)
 {
+    // Windows refuses a folder path that leaves no room for an 8.3 name inside it; Wine creates it.
+    if (path.size() > kMaxFolderPath) {
+        throw InOutError(kNameTooLong);
+    }
     if (CreateDirectoryA(path.c_str(), nullptr) == FALSE) {
         throw InOutError(static_cast<int>(GetLastError()));
     }
@@ -79,6 +84,11 @@ void Win32OsServices::createDirectory(const std::string& path)
 
 bool Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
+    // Windows' ANSI copy stops at MAX_PATH; Wine's copies to any length.
+    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
+        SetLastError(kNameTooLong);
+        return false;
+    }
     if (IsProtectedTarget(target)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
