@@ -45,21 +45,6 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-char FoldByte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
-        return static_cast<char>(byte - 0x20);
-    }
-    switch (byte) {
-    case 0x9A: return '\x8A';
-    case 0x9C: return '\x8C';
-    case 0x9E: return '\x8E';
-    case 0xFF: return '\x9F';
-    default: return c;
-    }
-}
-
 }  // namespace
 
 std::string Cp1252ToUtf8(const std::string& text)
@@ -99,15 +84,6 @@ std::optional<std::string> Utf8ToCp1252(const std::string& text)
         }
         out += *byte;
         i += length;
-    }
-    return out;
-}
-
-std::string FoldCase(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        c = FoldByte(c);
     }
     return out;
 }

@@ -3,12 +3,25 @@
 #include <cstdio>
 
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo::check {
 
 namespace {
 
 constexpr int kReadFault = 30;  // the Windows error number for a device that cannot be read
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kAlreadyExists = 183;
+
+// The folder that holds the last part of a path.
+std::string ParentOf(const std::string& path)
+{
+    const std::string trimmed = path.substr(0, path.find_last_not_of("\\/") + 1);
+    const auto last = trimmed.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -38,15 +51,23 @@ DryRunOs::DryRunOs(const DryRunPaths& paths, DryRunRecord& record) : paths_(path
     // The installer runs only once the folder holds talvo.exe; a stand-in must look like that.
     if (paths_.installIsStandIn()) {
         for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {
-            overlay_[paths_.key(paths_.installPath() + "\\" + program)] = PathKind::File;
+            change(paths_.installPath() + "\\" + program, {PathKind::File});
         }
     }
 }
 
-PathKind DryRunOs::kindOf(const std::string& path)
+HostState DryRunOs::stateOf(const std::string& path)
 {
+    if (path.size() > kMaxFilePath) {
+        return {};
+    }
     const auto changed = overlay_.find(paths_.key(path));
-    return changed != overlay_.end() ? changed->second : paths_.kindOf(paths_.locate(path));
+    return changed != overlay_.end() ? changed->second : paths_.stateOf(paths_.locate(path));
+}
+
+void DryRunOs::change(const std::string& path, HostState state)
+{
+    overlay_[paths_.key(path)] = state;
 }
 
 std::string DryRunOs::currentDirectory()
@@ -56,38 +77,83 @@ std::string DryRunOs::currentDirectory()
 
 bool DryRunOs::fileExists(const std::string& path)
 {
-    return kindOf(path) == PathKind::File;
+    return stateOf(path).kind == PathKind::File;
 }
 
 bool DryRunOs::directoryExists(const std::string& path)
 {
-    return kindOf(path) == PathKind::Directory;
+    return stateOf(path).kind == PathKind::Directory;
+}
+
+bool DryRunOs::isReadOnly(const std::string& path)
+{
+    return stateOf(path).readOnly;
 }
 
 void DryRunOs::createDirectory(const std::string& path)
 {
     record_.add(CreateFolder{path});
-    overlay_[paths_.key(path)] = PathKind::Directory;
+    if (path.size() > kMaxFolderPath) {
+        throw InOutError(kNameTooLong);
+    }
+    if (stateOf(path).kind != PathKind::Missing) {
+        throw InOutError(kAlreadyExists);
+    }
+    if (stateOf(ParentOf(path)).kind != PathKind::Directory) {
+        throw InOutError(kPathNotFound);
+    }
+    change(path, {PathKind::Directory});
+}
+
+int DryRunOs::copyError(const std::string& source, const std::string& target)
+{
+    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
+        return kNameTooLong;
+    }
+    const HostState from = stateOf(source);
+    if (from.kind != PathKind::File) {
+        return from.kind == PathKind::Directory ? kAccessDenied
+               : stateOf(ParentOf(source)).kind == PathKind::Directory ? kFileNotFound
+                                                                       : kPathNotFound;
+    }
+    if (stateOf(ParentOf(target)).kind != PathKind::Directory) {
+        return kPathNotFound;
+    }
+    const HostState onto = stateOf(target);
+    if (onto.kind == PathKind::Directory || onto.readOnly || onto.hidden) {
+        return kAccessDenied;
+    }
+    // The copy takes the source's attributes, as a file copied from a CD arrives read-only.
+    change(target, {PathKind::File, from.readOnly, from.hidden});
+    return 0;
 }
 
 bool DryRunOs::copyFile(const std::string& source, const std::string& target)
 {
     record_.add(CopyFile{source, target});
-    if (!fileExists(source)) {
-        return false;
+    return copyError(source, target) == 0;
+}
+
+int DryRunOs::deleteError(const std::string& path)
+{
+    if (path.size() > kMaxFilePath) {
+        return kNameTooLong;
     }
-    overlay_[paths_.key(target)] = PathKind::File;
-    return true;
+    const HostState state = stateOf(path);
+    if (state.kind == PathKind::Missing) {
+        return stateOf(ParentOf(path)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound;
+    }
+    if (state.kind == PathKind::Directory || state.readOnly) {
+        return kAccessDenied;
+    }
+    change(path, {});
+    return 0;
 }
 
 bool DryRunOs::deleteFile(const std::string& path)
 {
     record_.add(DeleteFile{path});
-    if (!fileExists(path)) {
-        return false;
-    }
-    overlay_[paths_.key(path)] = PathKind::Missing;
-    return true;
+    return deleteError(path) == 0;
 }
 
 std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>& parameters,
@@ -119,13 +185,15 @@ std::unique_ptr<ByteSource> DryRunOs::openTextFile(const std::string& path)
 
 std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
 {
+    if (path.size() > kMaxFilePath) {
+        throw InOutError(kNameTooLong);
+    }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {
         throw InOutError(host.error);
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host.path.c_str(), "rb"));
     if (!file) {
-        constexpr int kAccessDenied = 5;
         throw InOutError(kAccessDenied);
     }
     return std::make_unique<HostByteSource>(std::move(file));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <unordered_map>
 
 #include "platform/OsServices.h"
 #include "tools/talvocheck/DryRunPaths.h"
@@ -38,13 +38,19 @@ public:
 
     // Opens a file without recording it, for the checker's own look at the script.
     std::unique_ptr<ByteSource> openQuietly(const std::string& path);
+    bool isReadOnly(const std::string& path);
+
+    // The Windows error number the operation gives, 0 for success.
+    int copyError(const std::string& source, const std::string& target);
+    int deleteError(const std::string& path);
 
 private:
-    PathKind kindOf(const std::string& path);
+    HostState stateOf(const std::string& path);
+    void change(const std::string& path, HostState state);
 
     const DryRunPaths& paths_;
     DryRunRecord& record_;
-    std::map<std::string, PathKind> overlay_;  // by DryRunPaths::key
+    std::unordered_map<std::string, HostState> overlay_;  // by DryRunPaths::key
 };
 
 }  // namespace talvo::check

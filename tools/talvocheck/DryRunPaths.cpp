@@ -2,65 +2,64 @@
 
 #include <algorithm>
 
+#include "platform/Cp1252Case.h"
 #include "platform/WindowsPath.h"
-#include "tools/talvocheck/Cp1252.h"
-#include "tools/talvocheck/Host.h"
 
 namespace talvo::check {
 
 namespace {
 
+std::vector<std::string> FoldedParts(const std::string& windowsPath)
+{
+    std::vector<std::string> parts = SplitWindowsPath(windowsPath);
+    for (std::string& part : parts) {
+        part = FoldCp1252(std::move(part));
+    }
+    return parts;
+}
+
 bool StartsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
 {
-    return path.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), path.begin(),
-                      [](const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); });
+    return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
 }  // namespace
 
-// The host entry that Windows would open for `name`; an exact match wins over one that differs
-// in letter case only, since a case-sensitive host folder can hold both.
-std::optional<HostEntry> DryRunPaths::findEntry(const std::string& folder, const std::string& name) const
+DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install)
+    : cd_(std::move(cd)),
+      install_(std::move(install)),
+      cdParts_(FoldedParts(cd_.windowsPath)),
+      installParts_(FoldedParts(install_.windowsPath))
 {
-    auto listing = listings_.find(folder);
-    if (listing == listings_.end()) {
-        listing = listings_.emplace(folder, ListHostFolder(folder)).first;
-    }
-    const std::vector<HostEntry>& entries = listing->second;
-    std::optional<HostEntry> found;
-    for (const HostEntry& entry : entries) {
-        const std::optional<std::string> windowsName = HostNameAsCp1252(entry.name);
-        if (!windowsName) {
-            continue;
-        }
-        if (*windowsName == name) {
-            return entry;
-        }
-        if (!found && FoldCase(*windowsName) == FoldCase(name)) {
-            found = entry;
-        }
-    }
-    return found;
 }
 
-DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install) : cd_(std::move(cd)), install_(std::move(install)) {}
+const FolderIndex& DryRunPaths::indexOf(const std::string& hostFolder) const
+{
+    auto listing = listings_.find(hostFolder);
+    if (listing == listings_.end()) {
+        listing = listings_.emplace(hostFolder, FolderIndex(ListHostFolder(hostFolder))).first;
+    }
+    return listing->second;
+}
 
 Located DryRunPaths::locate(const std::string& windowsPath) const
 {
-    const std::vector<std::string> parts = SplitWindowsPath(windowsPath);
-    const std::vector<std::string> cd = SplitWindowsPath(cd_.windowsPath);
-    const std::vector<std::string> install = SplitWindowsPath(install_.windowsPath);
+    // The parts below a root keep their letter case: the host's entries are looked up by them.
+    std::vector<std::string> parts = SplitWindowsPath(windowsPath);
+    std::vector<std::string> folded(parts.size());
+    std::transform(parts.begin(), parts.end(), folded.begin(), [](const std::string& p) { return FoldCp1252(p); });
     // Should one root lie inside the other, the deeper one owns its entries.
-    const bool inCd = StartsWith(parts, cd);
-    const bool inInstall = StartsWith(parts, install);
-    if (inCd && (!inInstall || cd.size() >= install.size())) {
-        return {Located::Place::Cd, {parts.begin() + static_cast<std::ptrdiff_t>(cd.size()), parts.end()}};
+    const bool inCd = StartsWith(folded, cdParts_);
+    const bool inInstall = StartsWith(folded, installParts_);
+    if (inCd && (!inInstall || cdParts_.size() >= installParts_.size())) {
+        parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(cdParts_.size()));
+        return {Located::Place::Cd, std::move(parts)};
     }
     if (inInstall) {
-        return {Located::Place::Install, {parts.begin() + static_cast<std::ptrdiff_t>(install.size()), parts.end()}};
+        parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(installParts_.size()));
+        return {Located::Place::Install, std::move(parts)};
     }
-    if (StartsWith(cd, parts) || StartsWith(install, parts)) {
+    if (StartsWith(cdParts_, folded) || StartsWith(installParts_, folded)) {
         return {Located::Place::Above, {}};
     }
     return {Located::Place::Elsewhere, {}};
@@ -70,7 +69,8 @@ std::string DryRunPaths::key(const std::string& windowsPath) const
 {
     std::string key;
     for (const std::string& part : SplitWindowsPath(windowsPath)) {
-        key += FoldCase(part) + "\\";
+        key += FoldCp1252(part);
+        key += '\\';
     }
     return key;
 }
@@ -78,41 +78,41 @@ std::string DryRunPaths::key(const std::string& windowsPath) const
 DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
 {
     const std::optional<std::string>& root = where.place == Located::Place::Cd ? cd_.hostFolder : install_.hostFolder;
-    Walk result{root, 0, true};
+    Walk result{root, 0, nullptr};
     if (!root) {
         return result;
     }
     for (const std::string& part : where.parts) {
-        if (!result.directory) {
+        if (result.last != nullptr && !result.last->directory) {
             break;
         }
-        const std::optional<HostEntry> entry = findEntry(*result.hostPath, part);
-        if (!entry) {
+        const HostEntry* entry = indexOf(*result.hostPath).find(part);
+        if (entry == nullptr) {
             break;
         }
         result.hostPath = JoinHostPath(*result.hostPath, entry->name);
-        result.directory = entry->directory;
+        result.last = entry;
         ++result.resolved;
     }
     return result;
 }
 
-PathKind DryRunPaths::kindOf(const Located& where) const
+HostState DryRunPaths::stateOf(const Located& where) const
 {
     switch (where.place) {
-    case Located::Place::Elsewhere: return PathKind::Missing;
-    case Located::Place::Above: return PathKind::Directory;
+    case Located::Place::Elsewhere: return {};
+    case Located::Place::Above: return {PathKind::Directory};
     case Located::Place::Cd:
     case Located::Place::Install: break;
     }
     if (where.parts.empty()) {
-        return PathKind::Directory;
+        return {PathKind::Directory};
     }
     const Walk found = walk(where);
     if (found.resolved < where.parts.size()) {
-        return PathKind::Missing;
+        return {};
     }
-    return found.directory ? PathKind::Directory : PathKind::File;
+    return {found.last->directory ? PathKind::Directory : PathKind::File, found.last->readOnly, found.last->hidden};
 }
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const
@@ -128,14 +128,14 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
         return {{}, kAccessDenied};
     }
     const Walk found = walk(where);
-    const bool folderIsFile = found.resolved < where.parts.size() && !found.directory;
+    const bool folderIsFile = found.resolved < where.parts.size() && found.last != nullptr && !found.last->directory;
     if (!found.hostPath || found.resolved + 1 < where.parts.size() || folderIsFile) {
         return {{}, kPathNotFound};
     }
     if (found.resolved < where.parts.size()) {
         return {{}, kFileNotFound};
     }
-    if (found.directory) {
+    if (found.last->directory) {
         return {{}, kAccessDenied};
     }
     return {*found.hostPath, 0};

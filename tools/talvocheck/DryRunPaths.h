@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/talvocheck/FolderIndex.h"
 #include "tools/talvocheck/Host.h"
 
 namespace talvo::check {
@@ -25,8 +26,16 @@ struct Located {
     std::vector<std::string> parts;  // below the root
 };
 
-// The one place that maps the installer's Windows paths to the host: names are compared
-// without letter case, as Windows does, also where the host's file system tells case apart.
+// What the host holds at a place.
+struct HostState {
+    PathKind kind = PathKind::Missing;
+    bool readOnly = false;
+    bool hidden = false;
+};
+
+// The one place that maps the installer's Windows paths to the host: names resolve as Windows
+// resolves them (platform/WindowsPath.h, Windows-1252 letter case), also where the host's file
+// system tells case apart.
 class DryRunPaths {
 public:
     DryRunPaths(PathRoot cd, PathRoot install);
@@ -36,10 +45,11 @@ public:
     bool installIsStandIn() const { return !install_.hostFolder; }
 
     Located locate(const std::string& windowsPath) const;
-    // A path with "." and ".." resolved and letter case folded: equal keys name the same entry.
+    // A path resolved and letter case folded: equal keys name the same entry.
     std::string key(const std::string& windowsPath) const;
     // What the host holds at that place; roots and the folders above them are directories.
-    PathKind kindOf(const Located& where) const;
+    HostState stateOf(const Located& where) const;
+    PathKind kindOf(const Located& where) const { return stateOf(where).kind; }
 
     // The host path of a file below a root, or the Windows error number opening it would give
     // (2 for a missing file, 3 for a missing folder, 5 for a folder).
@@ -53,15 +63,17 @@ private:
     struct Walk {
         std::optional<std::string> hostPath;
         std::size_t resolved = 0;  // parts found
-        bool directory = true;
+        const HostEntry* last = nullptr;
     };
     Walk walk(const Located& where) const;
-    std::optional<HostEntry> findEntry(const std::string& folder, const std::string& name) const;
+    const FolderIndex& indexOf(const std::string& hostFolder) const;
 
     PathRoot cd_;
     PathRoot install_;
-    // Neither folder changes during a dry run, so each is listed once.
-    mutable std::map<std::string, std::vector<HostEntry>> listings_;
+    std::vector<std::string> cdParts_;       // folded
+    std::vector<std::string> installParts_;  // folded
+    // Neither folder changes during a dry run, so each is listed and indexed once.
+    mutable std::map<std::string, FolderIndex> listings_;
 };
 
 }  // namespace talvo::check

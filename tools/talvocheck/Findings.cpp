@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Cp1252Case.h"
 #include "tools/talvocheck/Cp1252.h"
 
 namespace talvo::check {
@@ -28,7 +29,7 @@ std::string Trimmed(const std::string& text)
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return FoldCase(a) == FoldCase(b);
+    return FoldCp1252(a) == FoldCp1252(b);
 }
 
 std::string Quoted(const std::string& text)

@@ -11,6 +11,8 @@ namespace talvo::check {
 struct HostEntry {
     std::string name;  // the host's bytes
     bool directory = false;
+    bool readOnly = false;  // as Windows shows it: on Linux, no write permission for anyone
+    bool hidden = false;    // Windows only
 };
 
 // The entries of a folder, "." and ".." left out; empty when the folder cannot be listed.

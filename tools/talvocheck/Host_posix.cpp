@@ -30,8 +30,11 @@ std::vector<HostEntry> ListHostFolder(const std::string& folder)
             continue;
         }
         struct stat info {};
-        const bool directory = stat(JoinHostPath(folder, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        entries.push_back({name, directory});
+        const bool known = stat(JoinHostPath(folder, name).c_str(), &info) == 0;
+        const bool directory = known && S_ISDIR(info.st_mode);
+        // Wine shows a file that nobody may write to as read-only, as a file from a CD is.
+        const bool readOnly = known && !directory && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        entries.push_back({name, directory, readOnly, false});
     }
     // Directory order differs between file systems; the report must not.
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });

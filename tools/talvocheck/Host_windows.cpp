@@ -1,7 +1,8 @@
 #include "tools/talvocheck/Host.h"
 
+#include <windows.h>
+
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,9 +30,11 @@ std::vector<HostEntry> ListHostFolder(const std::string& folder)
         if (name == "." || name == "..") {
             continue;
         }
-        struct _stat info {};
-        const bool directory = _stat(JoinHostPath(folder, name).c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
-        entries.push_back({name, directory});
+        const DWORD attributes = GetFileAttributesA(JoinHostPath(folder, name).c_str());
+        const bool known = attributes != INVALID_FILE_ATTRIBUTES;
+        const bool directory = known && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries.push_back({name, directory, known && !directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+                           known && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
     }
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;

@@ -1,0 +1,47 @@
+#include "tools/talvocheck/FolderIndex.h"
+
+#include "platform/Cp1252Case.h"
+
+namespace talvo::check {
+
+namespace {
+
+std::string WithoutTrailingDotsAndBlanks(std::string name)
+{
+    name.erase(name.find_last_not_of(". ") + 1);
+    return name;
+}
+
+}  // namespace
+
+FolderIndex::FolderIndex(std::vector<HostEntry> entries) : entries_(std::move(entries))
+{
+    windowsNames_.reserve(entries_.size());
+    byFold_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::optional<std::string> name = HostNameAsCp1252(entries_[i].name);
+        // A name the code page cannot hold, or one that ends in a blank or dot, which Windows
+        // always drops from what it is asked for: no ANSI call reaches either entry.
+        if (name && !name->empty() && WithoutTrailingDotsAndBlanks(*name) == *name) {
+            byFold_[FoldCp1252(*name)].push_back(i);
+        }
+        windowsNames_.push_back(name.value_or(std::string()));
+    }
+}
+
+const HostEntry* FolderIndex::find(const std::string& name) const
+{
+    const std::string wanted = WithoutTrailingDotsAndBlanks(name);
+    const auto bucket = byFold_.find(FoldCp1252(wanted));
+    if (bucket == byFold_.end()) {
+        return nullptr;
+    }
+    for (const std::size_t i : bucket->second) {
+        if (windowsNames_[i] == wanted) {
+            return &entries_[i];
+        }
+    }
+    return &entries_[bucket->second.front()];
+}
+
+}  // namespace talvo::check

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/talvocheck/Host.h"
+
+namespace talvo::check {
+
+// One host folder's listing, indexed the way Windows finds a name in it: by the name's
+// Windows-1252 fold. A case-sensitive host folder can hold names that differ in case only; the
+// exact one wins, otherwise the first in the listing's order.
+class FolderIndex {
+public:
+    explicit FolderIndex(std::vector<HostEntry> entries);
+
+    // The entry Windows would open for `name` (trailing blanks and dots dropped, as Windows
+    // drops them); none for a name no entry answers to.
+    const HostEntry* find(const std::string& name) const;
+
+private:
+    std::vector<HostEntry> entries_;
+    std::vector<std::string> windowsNames_;  // as the installer's ANSI calls see them
+    std::unordered_map<std::string, std::vector<std::size_t>> byFold_;
+};
+
+}  // namespace talvo::check
