@@ -33,6 +33,18 @@ bool IsProtectedTarget(const std::string& path)
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
 }
 
+FileResult LastError()
+{
+    return FileResult{static_cast<int>(GetLastError())};
+}
+
+// The folder part of a path: up to its last "\" or "/", or the working directory for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const auto last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string(".") : path.substr(0, last + 1);
+}
+
 }  // namespace
 
 std::string Win32OsServices::currentDirectory()
@@ -77,18 +89,56 @@ void Win32OsServices::createDirectory(const std::string& path)
     }
 }
 
-bool Win32OsServices::copyFile(const std::string& source, const std::string& target)
+FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
     if (IsProtectedTarget(target)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
+        return FileResult{ERROR_ACCESS_DENIED};
     }
-    return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+    // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged
+    // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
+    // the target instead, which then takes the target's place in one step.
+    // The failures that a direct copy reports come first, with its error numbers, where the
+    // temporary file's creation would report others.
+    if (target.size() >= MAX_PATH) {
+        return FileResult{ERROR_FILENAME_EXCED_RANGE};
+    }
+    const std::string folder = FolderOf(target);
+    if (!directoryExists(folder)) {
+        return FileResult{ERROR_PATH_NOT_FOUND};
+    }
+    char temporary[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), "tlv", 0, temporary) == 0) {
+        return LastError();
+    }
+    if (CopyFileA(source.c_str(), temporary, FALSE) == FALSE ||
+        MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
+        const FileResult failure = LastError();
+        // The copy took the source's attributes; a read-only one would refuse to go.
+        SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(temporary);
+        return failure;
+    }
+    return FileResult{};
 }
 
-bool Win32OsServices::deleteFile(const std::string& path)
+FileResult Win32OsServices::makeWritable(const std::string& path)
 {
-    return DeleteFileA(path.c_str()) != FALSE;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError();
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        return FileResult{};
+    }
+    if (SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
+        return LastError();
+    }
+    return FileResult{};
+}
+
+FileResult Win32OsServices::deleteFile(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) != FALSE ? FileResult{} : LastError();
 }
 
 }  // namespace talvo

@@ -46,6 +46,9 @@ public:
     // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes.
     void failOpen(const std::string& path, int code);
     void failReadAfter(const std::string& path, std::size_t bytes, int code);
+    // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
+    // target stays as it was, as the real copy leaves it.
+    void failCopyTo(const std::string& target, int code);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -62,8 +65,9 @@ public:
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
-    bool copyFile(const std::string& source, const std::string& target) override;
-    bool deleteFile(const std::string& path) override;
+    FileResult copyFile(const std::string& source, const std::string& target) override;
+    FileResult makeWritable(const std::string& path) override;
+    FileResult deleteFile(const std::string& path) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
@@ -108,6 +112,7 @@ private:
     std::map<std::string, LaunchEffect> launchEffects_;
     std::map<std::string, int> openFailures_;
     std::map<std::string, ReadFailure> readFailures_;
+    std::map<std::string, int> copyFailures_;
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
 

@@ -126,12 +126,17 @@ public:
         }
         FakeOsServices::createDirectory(path);
     }
-    bool copyFile(const std::string& source, const std::string& target) override
+    FileResult copyFile(const std::string& source, const std::string& target) override
     {
         checkInside(target, "copy target");
         return FakeOsServices::copyFile(source, target);
     }
-    bool deleteFile(const std::string& path) override
+    FileResult makeWritable(const std::string& path) override
+    {
+        checkInside(path, "attributes changed");
+        return FakeOsServices::makeWritable(path);
+    }
+    FileResult deleteFile(const std::string& path) override
     {
         checkInside(path, "file deleted");
         return FakeOsServices::deleteFile(path);
