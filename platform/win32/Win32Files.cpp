@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/PlatformErrors.h"
@@ -43,6 +44,14 @@ std::string FolderOf(const std::string& path)
 {
     const auto last = path.find_last_of("\\/");
     return last == std::string::npos ? std::string(".") : path.substr(0, last + 1);
+}
+
+// A name of the 8.3 form, as GetTempFileNameA makes them, so that it is no longer than it must be.
+std::string TemporaryName(DWORD number)
+{
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "~tlv%04lX.tmp", static_cast<unsigned long>(number & 0xFFFFu));
+    return name;
 }
 
 }  // namespace
@@ -96,9 +105,8 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
     }
     // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged
     // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
-    // the target instead, which then takes the target's place in one step.
-    // The failures that a direct copy reports come first, with its error numbers, where the
-    // temporary file's creation would report others.
+    // the target instead, which then takes the target's place in one step. The failures that a
+    // direct copy reports come first, with its error numbers.
     if (target.size() >= MAX_PATH) {
         return FileResult{ERROR_FILENAME_EXCED_RANGE};
     }
@@ -106,19 +114,34 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
     if (!directoryExists(folder)) {
         return FileResult{ERROR_PATH_NOT_FOUND};
     }
-    char temporary[MAX_PATH] = {};
-    if (GetTempFileNameA(folder.c_str(), "tlv", 0, temporary) == 0) {
-        return LastError();
+    // The copy goes to a new file: CopyFileA gives a new file the source's attributes, while Wine
+    // leaves those of an existing one.
+    const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
+    for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
+        const std::string temporary = folder + TemporaryName(seed + attempt);
+        if (GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        if (CopyFileA(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
+            const FileResult failure = LastError();
+            if (failure.error == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            // Whatever the failed copy wrote goes.
+            DeleteFileA(temporary.c_str());
+            return failure;
+        }
+        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+            FALSE) {
+            const FileResult failure = LastError();
+            // The copy took the source's attributes; a read-only one would refuse to go.
+            SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(temporary.c_str());
+            return failure;
+        }
+        return FileResult{};
     }
-    if (CopyFileA(source.c_str(), temporary, FALSE) == FALSE ||
-        MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
-        const FileResult failure = LastError();
-        // The copy took the source's attributes; a read-only one would refuse to go.
-        SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(temporary);
-        return failure;
-    }
-    return FileResult{};
+    return FileResult{ERROR_FILE_EXISTS};
 }
 
 FileResult Win32OsServices::makeWritable(const std::string& path)
