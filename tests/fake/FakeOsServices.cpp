@@ -157,6 +157,15 @@ void FakeOsServices::addFile(const std::string& path, std::string content, bool 
     addFile(path, std::move(content), options);
 }
 
+void FakeOsServices::removeTree(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        const bool inside = it->first == key || it->first.compare(0, key.size() + 1, key + "/") == 0;
+        it = inside ? nodes_.erase(it) : std::next(it);
+    }
+}
+
 void FakeOsServices::addWindow(const std::string& title, std::uint64_t from, std::uint64_t until)
 {
     windows_.push_back(Window{title, from, until});
@@ -204,6 +213,17 @@ bool FakeOsServices::isReadOnly(const std::string& path) const
 {
     const Node* node = find(path);
     return node != nullptr && node->options.readOnly;
+}
+
+std::map<std::string, std::string> FakeOsServices::files() const
+{
+    std::map<std::string, std::string> result;
+    for (const auto& [key, node] : nodes_) {
+        if (!node.directory) {
+            result[key] = node.content;
+        }
+    }
+    return result;
 }
 
 std::string FakeOsServices::currentDirectory()

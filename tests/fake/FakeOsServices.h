@@ -30,6 +30,8 @@ public:
     void addFile(const std::string& path, std::string content, bool readOnly);
     void addDirectory(const std::string& path);  // with every missing parent
     void setCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
+    // Removes a file or a directory with everything in it, as another program might.
+    void removeTree(const std::string& path);
     // A top-level window with this title from `from` to `until` (milliseconds of virtual time).
     void addWindow(const std::string& title, std::uint64_t from, std::uint64_t until);
     // What a launch of `file` does: its result and the windows it shows, relative to the launch.
@@ -55,6 +57,8 @@ public:
     bool hasDirectory(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
     bool isReadOnly(const std::string& path) const;
+    // Every file with its content, by its resolved lower-case path ("c:/talvo/a.str").
+    std::map<std::string, std::string> files() const;
     std::uint64_t now() const { return now_; }
     int openScriptHandles() const { return openHandles_; }
     // Records directory tests and file tests in the trace as well (off by default: they are many).
