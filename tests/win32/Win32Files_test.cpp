@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,25 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
     EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "x");
     EXPECT_EQ(os.deleteFile(folder / "fehlt.dat").error, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
+}
+
+// Runs on a small file system that tests/win32/full-disk-copy.sh mounts and names in
+// TALVO_FULL_VOLUME; elsewhere it is skipped.
+TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
+{
+    const char* volume = std::getenv("TALVO_FULL_VOLUME");
+    if (volume == nullptr) {
+        GTEST_SKIP() << "needs the small file system of full-disk-copy.sh";
+    }
+    const std::string full = volume;
+    const std::string old(10000, 'a');
+    WriteTextFile(full + "\\alt.dat", old);
+    WriteTextFile(folder / "gross.dat", std::string(200000, 'n'));
+
+    EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\alt.dat").error, ERROR_DISK_FULL);
+    EXPECT_TRUE(ReadTextFile(full + "\\alt.dat") == old) << "the old target is intact";
+    EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\neu.dat").error, ERROR_DISK_FULL);
+    EXPECT_EQ(FileNames(full), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
 }
 
 }  // namespace
