@@ -40,6 +40,17 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
+constexpr int kFilenameExceedsRange = 206;
+
+// The ANSI file functions refuse paths of MAX_PATH (260) characters or more, and directories
+// that would leave no room for an 8.3 file name in them.
+constexpr std::size_t kMaxPath = 260;
+constexpr std::size_t kMaxDirectoryPath = kMaxPath - 12;
+
+bool TooLong(const std::string& path)
+{
+    return path.size() >= kMaxPath;
+}
 
 }  // namespace
 
@@ -109,13 +120,6 @@ std::string FakeOsServices::keyOf(const std::string& path) const
     return key;
 }
 
-// The system refuses such a path before it looks at the file system; set-up and inspection
-// still reach what lies there.
-bool FakeOsServices::tooLong(const std::string& path) const
-{
-    return absoluteOf(path).size() > kMaxFilePath;
-}
-
 const FakeOsServices::Node* FakeOsServices::find(const std::string& path) const
 {
     const auto it = nodes_.find(keyOf(path));
@@ -158,6 +162,15 @@ void FakeOsServices::addFile(const std::string& path, std::string content, bool 
     addFile(path, std::move(content), options);
 }
 
+void FakeOsServices::removeTree(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        const bool inside = it->first == key || it->first.compare(0, key.size() + 1, key + "/") == 0;
+        it = inside ? nodes_.erase(it) : std::next(it);
+    }
+}
+
 void FakeOsServices::addWindow(const std::string& title, std::uint64_t from, std::uint64_t until)
 {
     windows_.push_back(Window{title, from, until});
@@ -171,6 +184,11 @@ void FakeOsServices::onLaunch(const std::string& file, LaunchEffect effect)
 void FakeOsServices::failOpen(const std::string& path, int code)
 {
     openFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::failCopyTo(const std::string& target, int code)
+{
+    copyFailures_[keyOf(target)] = code;
 }
 
 void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, int code)
@@ -202,6 +220,17 @@ bool FakeOsServices::isReadOnly(const std::string& path) const
     return node != nullptr && node->options.readOnly;
 }
 
+std::map<std::string, std::string> FakeOsServices::files() const
+{
+    std::map<std::string, std::string> result;
+    for (const auto& [key, node] : nodes_) {
+        if (!node.directory) {
+            result[key] = node.content;
+        }
+    }
+    return result;
+}
+
 std::string FakeOsServices::currentDirectory()
 {
     return currentDirectory_;
@@ -209,7 +238,7 @@ std::string FakeOsServices::currentDirectory()
 
 bool FakeOsServices::fileExists(const std::string& path)
 {
-    const Node* node = tooLong(path) ? nullptr : find(path);
+    const Node* node = TooLong(path) ? nullptr : find(path);
     const bool exists =
         node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
@@ -220,7 +249,7 @@ bool FakeOsServices::fileExists(const std::string& path)
 
 bool FakeOsServices::directoryExists(const std::string& path)
 {
-    const Node* node = tooLong(path) ? nullptr : find(path);
+    const Node* node = TooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && node->directory;
     if (traceTests) {
         trace_.add("directory? " + path + (exists ? " yes" : " no"));
@@ -232,8 +261,8 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (absoluteOf(path).size() > kMaxFolderPath) {
-        error = kNameTooLong;
+    if (path.size() >= kMaxDirectoryPath) {
+        error = kFilenameExceedsRange;
     } else if (nodes_.count(key) != 0) {
         error = kAlreadyExists;
     } else if (!parentIsDirectory(key)) {
@@ -246,32 +275,59 @@ void FakeOsServices::createDirectory(const std::string& path)
     nodes_[key].directory = true;
 }
 
-bool FakeOsServices::copyFile(const std::string& source, const std::string& target)
+FileResult FakeOsServices::copyFile(const std::string& source, const std::string& target)
 {
     const Node* from = find(source);
     const std::string targetKey = keyOf(target);
     const auto existing = nodes_.find(targetKey);
-    const bool blocked = existing != nodes_.end() &&
-                         (existing->second.directory || existing->second.options.readOnly ||
-                          existing->second.options.hidden);
-    const bool ok = from != nullptr && !from->directory && parentIsDirectory(targetKey) && !blocked &&
-                    !tooLong(source) && !tooLong(target);
-    trace_.add("copy " + source + " -> " + target + (ok ? "" : " (failed)"));
-    if (ok) {
+    int error = 0;
+    if (from == nullptr) {
+        error = parentIsDirectory(keyOf(source)) ? kFileNotFound : kPathNotFound;
+    } else if (from->directory) {
+        error = kAccessDenied;
+    } else if (TooLong(target)) {
+        error = kFilenameExceedsRange;
+    } else if (!parentIsDirectory(targetKey)) {
+        error = kPathNotFound;
+    } else if (existing != nodes_.end() && (existing->second.directory || existing->second.options.readOnly ||
+                                            existing->second.options.hidden)) {
+        error = kAccessDenied;
+    } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
+        error = failure->second;
+    }
+    trace_.add("copy " + source + " -> " + target + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
         nodes_[targetKey] = *from;
     }
-    return ok;
+    return FileResult{error};
 }
 
-bool FakeOsServices::deleteFile(const std::string& path)
+FileResult FakeOsServices::makeWritable(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const bool ok = it != nodes_.end() && !it->second.directory && !it->second.options.readOnly && !tooLong(path);
-    trace_.add("delete " + path + (ok ? "" : " (failed)"));
-    if (ok) {
+    const int error = it == nodes_.end() ? kFileNotFound : 0;
+    trace_.add("writable " + path + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
+        it->second.options.readOnly = false;
+    }
+    return FileResult{error};
+}
+
+FileResult FakeOsServices::deleteFile(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    const auto it = nodes_.find(key);
+    int error = 0;
+    if (it == nodes_.end()) {
+        error = parentIsDirectory(key) ? kFileNotFound : kPathNotFound;
+    } else if (it->second.directory || it->second.options.readOnly) {
+        error = kAccessDenied;
+    }
+    trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
         nodes_.erase(it);
     }
-    return ok;
+    return FileResult{error};
 }
 
 std::int32_t FakeOsServices::launch(const std::string& file, const std::optional<std::string>& parameters,
@@ -306,8 +362,8 @@ void FakeOsServices::sleep(unsigned milliseconds)
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
-    if (tooLong(path)) {
-        throw InOutError(kNameTooLong);
+    if (TooLong(path)) {
+        throw InOutError(kFilenameExceedsRange);
     }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
         throw InOutError(failure->second);

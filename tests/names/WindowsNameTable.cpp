@@ -13,8 +13,6 @@ constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
 constexpr int kNameTooLong = 206;
-// The copy and delete operations tell success from failure only.
-constexpr int kSomeError = -1;
 
 GivenEntry File(std::string path, std::string content = "old")
 {
@@ -182,17 +180,6 @@ std::string ReadAll(OsServices& os, const std::string& path)
     return text;
 }
 
-// The error a copy or delete reports.
-int Outcome(bool succeeded)
-{
-    return succeeded ? 0 : kSomeError;
-}
-
-bool Matches(int actual, int expected)
-{
-    return actual == kSomeError ? expected != 0 : actual == expected;
-}
-
 }  // namespace
 
 const std::vector<NameCase>& WindowsNameCases()
@@ -240,14 +227,14 @@ std::vector<std::string> RunNameCase(NameRunner& runner, const NameCase& row)
         case Operation::FileExists: error = os.fileExists(path) ? 0 : kFileNotFound; break;
         case Operation::FolderExists: error = os.directoryExists(path) ? 0 : kFileNotFound; break;
         case Operation::Read: content = ReadAll(os, path); break;
-        case Operation::Copy: error = Outcome(os.copyFile(path, RowPath(folder, row.target))); break;
-        case Operation::Delete: error = Outcome(os.deleteFile(path)); break;
+        case Operation::Copy: error = os.copyFile(path, RowPath(folder, row.target)).error; break;
+        case Operation::Delete: error = os.deleteFile(path).error; break;
         case Operation::CreateFolder: os.createDirectory(path); break;
         }
     } catch (const InOutError& failure) {
         error = failure.code();
     }
-    if (!Matches(error, row.error)) {
+    if (error != row.error) {
         differences.push_back("error " + std::to_string(error) + ", Windows gives " + std::to_string(row.error));
     }
     if (row.operation == Operation::Read && error == 0 && content != row.content) {

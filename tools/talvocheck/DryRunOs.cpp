@@ -105,55 +105,56 @@ void DryRunOs::createDirectory(const std::string& path)
     change(path, {PathKind::Directory});
 }
 
-int DryRunOs::copyError(const std::string& source, const std::string& target)
+FileResult DryRunOs::copyFile(const std::string& source, const std::string& target)
 {
+    record_.add(CopyFile{source, target});
     if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
-        return kNameTooLong;
+        return FileResult{kNameTooLong};
     }
     const HostState from = stateOf(source);
     if (from.kind != PathKind::File) {
-        return from.kind == PathKind::Directory ? kAccessDenied
-               : stateOf(ParentOf(source)).kind == PathKind::Directory ? kFileNotFound
-                                                                       : kPathNotFound;
+        return FileResult{from.kind == PathKind::Directory                        ? kAccessDenied
+                          : stateOf(ParentOf(source)).kind == PathKind::Directory ? kFileNotFound
+                                                                                  : kPathNotFound};
     }
     if (stateOf(ParentOf(target)).kind != PathKind::Directory) {
-        return kPathNotFound;
+        return FileResult{kPathNotFound};
     }
     const HostState onto = stateOf(target);
     if (onto.kind == PathKind::Directory || onto.readOnly || onto.hidden) {
-        return kAccessDenied;
+        return FileResult{kAccessDenied};
     }
     // The copy takes the source's attributes, as a file copied from a CD arrives read-only.
     change(target, {PathKind::File, from.readOnly, from.hidden});
-    return 0;
+    return FileResult{};
 }
 
-bool DryRunOs::copyFile(const std::string& source, const std::string& target)
+FileResult DryRunOs::makeWritable(const std::string& path)
 {
-    record_.add(CopyFile{source, target});
-    return copyError(source, target) == 0;
+    HostState state = stateOf(path);
+    if (state.kind == PathKind::Missing) {
+        return FileResult{kFileNotFound};
+    }
+    state.readOnly = false;
+    change(path, state);
+    return FileResult{};
 }
 
-int DryRunOs::deleteError(const std::string& path)
+FileResult DryRunOs::deleteFile(const std::string& path)
 {
+    record_.add(DeleteFile{path});
     if (path.size() > kMaxFilePath) {
-        return kNameTooLong;
+        return FileResult{kNameTooLong};
     }
     const HostState state = stateOf(path);
     if (state.kind == PathKind::Missing) {
-        return stateOf(ParentOf(path)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound;
+        return FileResult{stateOf(ParentOf(path)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound};
     }
     if (state.kind == PathKind::Directory || state.readOnly) {
-        return kAccessDenied;
+        return FileResult{kAccessDenied};
     }
     change(path, {});
-    return 0;
-}
-
-bool DryRunOs::deleteFile(const std::string& path)
-{
-    record_.add(DeleteFile{path});
-    return deleteError(path) == 0;
+    return FileResult{};
 }
 
 std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>& parameters,

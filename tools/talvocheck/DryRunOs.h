@@ -20,8 +20,9 @@ public:
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
-    bool copyFile(const std::string& source, const std::string& target) override;
-    bool deleteFile(const std::string& path) override;
+    FileResult copyFile(const std::string& source, const std::string& target) override;
+    FileResult makeWritable(const std::string& path) override;
+    FileResult deleteFile(const std::string& path) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
@@ -39,10 +40,6 @@ public:
     // Opens a file without recording it, for the checker's own look at the script.
     std::unique_ptr<ByteSource> openQuietly(const std::string& path);
     bool isReadOnly(const std::string& path);
-
-    // The Windows error number the operation gives, 0 for success.
-    int copyError(const std::string& source, const std::string& target);
-    int deleteError(const std::string& path);
 
 private:
     HostState stateOf(const std::string& path);
