@@ -1,6 +1,6 @@
 #include "tools/talvocheck/Check.h"
 
-#include <algorithm>
+#include <deque>
 
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
@@ -9,97 +9,151 @@
 #include "tools/talvocheck/DryRunOs.h"
 #include "tools/talvocheck/DryRunWindow.h"
 #include "tools/talvocheck/Findings.h"
+#include "tools/talvocheck/ScriptFacts.h"
 
 namespace talvo::check {
 
 namespace {
 
-std::string ReadBytes(ByteSource& source)
+std::int64_t CountLines(std::unique_ptr<ByteSource> script)
 {
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (const std::size_t count = source.read(buffer, sizeof buffer)) {
-        bytes.append(buffer, count);
-    }
-    return bytes;
+    return ScriptReader(std::move(script)).skipRemainingLines();
 }
 
-// The lines exactly as the installer's reader delivers them, for showing them and for the
-// findings about their text.
-std::vector<std::string> ReadLines(DryRunOs& os, const std::string& path)
-{
-    ScriptReader reader(os.openQuietly(path));
-    std::vector<std::string> lines;
-    while (!reader.atEnd()) {
-        lines.push_back(reader.readLine());
+// Follows the run line by line: each line, once the run has moved past it, gets its text from
+// a reader of its own, its findings, and goes to the writer; nothing of it is kept. The last
+// line and what the run reads past the end wait for the run's end, which can still add to them.
+class LineStream {
+public:
+    LineStream(DryRunOs& os, const std::string& scriptPath, const DryRunPaths& paths, const ScriptFacts& facts,
+               std::int64_t lineCount, ReportWriter& writer, ReportTotals& totals)
+        : reader_(os.openQuietly(scriptPath)),
+          findings_(paths, facts, lineCount),
+          lineCount_(lineCount),
+          writer_(writer),
+          totals_(totals)
+    {
     }
-    return lines;
-}
+
+    void lineDone(LineRecord&& record)
+    {
+        ReportLine line = make(std::move(record));
+        if (line.number() >= lastNumber()) {
+            held_.push_back(std::move(line));
+            return;
+        }
+        emit(line);
+    }
+
+    // After the run: the lines it held back and those it never read.
+    void finish(std::int64_t nextUnread)
+    {
+        for (std::int64_t number = nextUnread; number <= lineCount_; ++number) {
+            lineDone(LineRecord{number, std::nullopt, std::nullopt, {}});
+        }
+        if (held_.empty()) {
+            return;
+        }
+        // Line 1 of an empty script is the run's read past its end.
+        for (ReportLine& line : held_) {
+            if (line.number() == lastNumber()) {
+                findings_.check(line);
+                findings_.checkEnd(line);
+            } else {
+                findings_.check(line);
+            }
+            count(line);
+            writer_.line(line);
+        }
+        held_.clear();
+    }
+
+private:
+    std::int64_t lastNumber() const { return lineCount_ < 1 ? 1 : lineCount_; }
+
+    ReportLine make(LineRecord&& record)
+    {
+        ReportLine line;
+        line.pastEnd = record.number > lineCount_;
+        if (!line.pastEnd && !reader_.atEnd()) {
+            line.text = reader_.readLine();
+        }
+        line.record = std::move(record);
+        return line;
+    }
+
+    void emit(ReportLine& line)
+    {
+        findings_.check(line);
+        count(line);
+        writer_.line(line);
+    }
+
+    void count(const ReportLine& line)
+    {
+        for (const Finding& finding : line.findings) {
+            ++(finding.severity == Severity::Error ? totals_.errors : totals_.warnings);
+        }
+    }
+
+    ScriptReader reader_;
+    FindingsBuilder findings_;
+    std::int64_t lineCount_;
+    ReportWriter& writer_;
+    ReportTotals& totals_;
+    std::deque<ReportLine> held_;
+};
 
 }  // namespace
 
-int CheckReport::count(Severity severity) const
+int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& writer)
 {
-    int total = 0;
-    for (const ReportLine& line : lines) {
-        total += static_cast<int>(std::count_if(line.findings.begin(), line.findings.end(),
-                                                [&](const Finding& f) { return f.severity == severity; }));
-    }
-    return total;
-}
+    ReportHeader header;
+    header.cdPath = paths.cdPath();
+    header.cdGiven = given.cd;
+    header.installPath = paths.installPath();
+    header.installGiven = given.install;
+    ReportTotals totals;
 
-int CheckReport::exitStatus() const
-{
-    if (failure) {
-        return 3;
-    }
-    if (count(Severity::Error) > 0) {
-        return 2;
-    }
-    return count(Severity::Warning) > 0 ? 1 : 0;
-}
-
-CheckReport CheckCd(const DryRunPaths& paths)
-{
-    CheckReport report;
-    report.cdPath = paths.cdPath();
-    report.installPath = paths.installPath();
-    report.installIsStandIn = paths.installIsStandIn();
-
-    DryRunRecord record;
+    std::optional<LineStream> stream;
+    std::int64_t nextUnread = 1;
+    DryRunRecord record([&](LineRecord&& line) {
+        nextUnread = line.number + 1;
+        stream->lineDone(std::move(line));
+    });
     DryRunOs os(paths, record);
     DryRunWindow window(record);
-    std::vector<std::string> texts;
-    std::string bytes;
+    // The run opens its script at the source folder it is given, as this does.
+    header.scriptPath = os.currentDirectory() + "\\data.txt";
+    ScriptFacts facts;
+    try {
+        facts = ScanScript(*os.openQuietly(header.scriptPath));
+        header.lineCount = CountLines(os.openQuietly(header.scriptPath));
+    } catch (const InOutError& error) {
+        totals.failure = LiteralToCp1252(error.what());
+        header.failure = totals.failure;
+        writer.begin(header);
+        writer.end(totals);
+        return totals.exitStatus();
+    }
+    writer.begin(header);
+
+    stream.emplace(os, header.scriptPath, paths, facts, header.lineCount, writer, totals);
     try {
         RunInstallation(os, window, paths.installPath(), &window);
-        report.scriptPath = record.scriptPath.value_or("");
-        texts = ReadLines(os, report.scriptPath);
-        bytes = ReadBytes(*os.openQuietly(report.scriptPath));
     } catch (const InOutError& error) {
-        report.scriptPath = record.scriptPath.value_or("");
-        report.failure = LiteralToCp1252(error.what());
-        return report;
+        totals.failure = LiteralToCp1252(error.what());
     }
+    record.finish();
+    stream->finish(nextUnread);
 
-    report.lineCount = static_cast<std::int64_t>(texts.size());
-    report.steps = record.steps;
-    report.progressMaximum = record.progressMaximum;
-    report.leastRunTimeMs = record.elapsedMilliseconds;
-    report.windowPolls = record.windowPolls;
-
-    const std::size_t shown = std::max(texts.size(), record.lines.size());
-    record.lines.resize(shown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        ReportLine line;
-        line.number = static_cast<std::int64_t>(i + 1);
-        line.pastEnd = i >= texts.size();
-        line.text = line.pastEnd ? std::string() : texts[i];
-        line.record = record.lines[i];
-        report.lines.push_back(std::move(line));
-    }
-    AddFindings(report, paths, bytes);
-    return report;
+    totals.steps = record.steps;
+    totals.progressMaximum = record.progressMaximum;
+    totals.leastRunTimeMs = record.elapsedMilliseconds;
+    totals.windowPolls = record.windowPolls;
+    totals.completionLine = record.completionLine;
+    writer.end(totals);
+    return totals.exitStatus();
 }
 
 }  // namespace talvo::check

@@ -14,38 +14,61 @@ enum class Severity { Warning, Error };
 
 struct Finding {
     Severity severity;
+    const char* code;  // stable, for pipelines: "missing-source", "utf-8", ...
     std::string text;  // Windows-1252
 };
 
 struct ReportLine {
-    std::int64_t number = 0;
     std::string text;      // as the installer's reader returns it
     bool pastEnd = false;  // read by the run after the last line: an empty text
     LineRecord record;
     std::vector<Finding> findings;
+    std::int64_t number() const { return record.number; }
 };
 
-// Everything the report shows, in Windows-1252 texts.
-struct CheckReport {
+// What the report shows before the lines. Texts are Windows-1252.
+struct ReportHeader {
     std::string cdPath;
+    std::string cdGiven;  // as typed
     std::string installPath;
-    bool installIsStandIn = true;
-    // The installer's own message when the CD folder or the script cannot be read.
-    std::optional<std::string> failure;
+    std::optional<std::string> installGiven;  // none for the stand-in
     std::string scriptPath;
     std::int64_t lineCount = 0;
-    std::vector<ReportLine> lines;
+    // The installer's own message when it cannot open its script.
+    std::optional<std::string> failure;
+};
+
+struct ReportTotals {
+    int errors = 0;
+    int warnings = 0;
     int steps = 0;
     int progressMaximum = 0;
     std::uint64_t leastRunTimeMs = 0;
     int windowPolls = 0;
-
-    int count(Severity severity) const;
+    // The run's last line, when it completed.
+    std::optional<std::string> completionLine;
+    // The installer's own message when the script cannot be opened or read.
+    std::optional<std::string> failure;
     // 0 clean, 1 warnings only, 2 errors, 3 the script could not be read.
-    int exitStatus() const;
+    int exitStatus() const { return failure ? 3 : errors > 0 ? 2 : warnings > 0 ? 1 : 0; }
 };
 
-// Carries out the installer's run on the dry-run system and gathers the report.
-CheckReport CheckCd(const DryRunPaths& paths);
+// Receives the report as the check goes, a line at a time.
+class ReportWriter {
+public:
+    virtual ~ReportWriter() = default;
+    virtual void begin(const ReportHeader& header) = 0;
+    virtual void line(const ReportLine& line) = 0;
+    virtual void end(const ReportTotals& totals) = 0;
+};
+
+struct GivenFolders {
+    std::string cd;
+    std::optional<std::string> install;
+};
+
+// Carries out the installer's run on the dry-run system and reports it to `writer` as it goes;
+// returns the exit status.
+int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& writer);
 
 }  // namespace talvo::check

@@ -161,8 +161,12 @@ std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::
                               const std::string& workingFolder)
 {
     record_.add(StartProgram{file, parameters, workingFolder});
+    // The shell's own numbers for a program that is not there.
     constexpr std::int32_t kStarted = 42;
-    return kStarted;
+    if (fileExists(file)) {
+        return kStarted;
+    }
+    return stateOf(ParentOf(file)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound;
 }
 
 bool DryRunOs::windowExists(const std::string&)
@@ -178,9 +182,6 @@ void DryRunOs::sleep(unsigned milliseconds)
 
 std::unique_ptr<ByteSource> DryRunOs::openTextFile(const std::string& path)
 {
-    if (!record_.scriptPath) {
-        record_.scriptPath = path;
-    }
     return openQuietly(path);
 }
 

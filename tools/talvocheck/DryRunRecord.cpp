@@ -2,12 +2,25 @@
 
 namespace talvo::check {
 
-LineRecord& DryRunRecord::line(std::int64_t number)
+void DryRunRecord::lineRead(std::int64_t number, ScriptSection section)
 {
-    if (lines.size() < static_cast<std::size_t>(number)) {
-        lines.resize(static_cast<std::size_t>(number));
+    if (started_ && number != current_.number) {
+        if (lineDone_) {
+            lineDone_(std::move(current_));
+        }
+        current_ = LineRecord{number, std::nullopt, std::nullopt, {}};
     }
-    return lines[static_cast<std::size_t>(number - 1)];
+    started_ = true;
+    current_.number = number;
+    current_.section = section;
+}
+
+void DryRunRecord::finish()
+{
+    if (lineDone_) {
+        lineDone_(std::move(current_));
+    }
+    current_ = LineRecord{current_.number + 1, std::nullopt, std::nullopt, {}};
 }
 
 }  // namespace talvo::check

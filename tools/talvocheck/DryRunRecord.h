@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,7 +11,7 @@
 
 namespace talvo::check {
 
-// What the run asked for, recorded instead of done. Texts are the run's own (Windows-1252).
+// What the run asked for, recorded instead of done. Texts are Windows-1252.
 struct StartProgram {
     std::string program;
     std::optional<std::string> parameters;
@@ -27,33 +28,49 @@ struct DeleteFile {
     std::string file;
 };
 struct RefusedEntry {
-    std::string entry;
+    std::string entry;  // as the log shows it: long entries cut
 };
 struct ErrorBox {
     std::string text;
     std::string caption;
 };
-using Action = std::variant<StartProgram, CopyFile, CreateFolder, DeleteFile, RefusedEntry, ErrorBox>;
+// A log line that reports a failure: a step that fails, an entry left out.
+struct LoggedFailure {
+    std::string text;
+};
+using Action = std::variant<StartProgram, CopyFile, CreateFolder, DeleteFile, RefusedEntry, ErrorBox, LoggedFailure>;
 
 struct LineRecord {
+    std::int64_t number = 0;
     std::optional<ScriptSection> section;        // none for a line the run never read
     std::optional<ScriptSection> beginsSection;  // when the run took the line for the header or a marker
     std::vector<Action> actions;
 };
 
-// The whole dry run: what happened on each script line, and the run's totals.
-struct DryRunRecord {
-    std::vector<LineRecord> lines;  // lines[0] is line 1
-    std::int64_t currentLine = 0;
-    std::optional<std::string> scriptPath;
+// The dry run as it goes: the line the run is on, handed on whole once the run moves past it,
+// and the run's totals.
+class DryRunRecord {
+public:
+    using LineDone = std::function<void(LineRecord&&)>;
+    explicit DryRunRecord(LineDone lineDone = {}) : lineDone_(std::move(lineDone)) {}
+
+    // Actions before the first line is read belong to line 1; the run has none there.
+    void add(Action action) { current_.actions.push_back(std::move(action)); }
+    void lineRead(std::int64_t number, ScriptSection section);
+    void sectionBegins(ScriptSection section) { current_.beginsSection = section; }
+    // Hands on the line the run ended on.
+    void finish();
+
     int steps = 0;
     int progressMaximum = 0;
     std::uint64_t elapsedMilliseconds = 0;
     int windowPolls = 0;
+    std::optional<std::string> completionLine;
 
-    LineRecord& line(std::int64_t number);
-    // Actions before the first line is read belong to line 1; the run has none there.
-    void add(Action action) { line(currentLine < 1 ? 1 : currentLine).actions.push_back(std::move(action)); }
+private:
+    LineDone lineDone_;
+    LineRecord current_{1, std::nullopt, std::nullopt, {}};
+    bool started_ = false;
 };
 
 }  // namespace talvo::check

@@ -8,8 +8,9 @@
 
 namespace talvo::check {
 
-// The main window for a dry run: keeps the log, the progress figures and the error boxes, and
-// follows the run from line to line so every action lands on the line that caused it.
+// The main window for a dry run: keeps the log lines that report failures, the progress figures
+// and the error boxes, and follows the run from line to line so every action lands on the line
+// that caused it.
 class DryRunWindow : public WindowOperations, public RunObserver {
 public:
     explicit DryRunWindow(DryRunRecord& record) : record_(record) {}

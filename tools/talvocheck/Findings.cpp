@@ -1,7 +1,6 @@
 #include "tools/talvocheck/Findings.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/Cp1252Case.h"
 #include "tools/talvocheck/Cp1252.h"
@@ -13,7 +12,8 @@ namespace {
 const std::string kUpdatesMarker = "[Updates]";
 const std::string kAddOnsMarker = "[Add-Ons]";
 const std::string kDeleteMarker = "[Delete]";
-constexpr char kCtrlZ = '\x1A';
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
 
 bool IsBlank(char c)
 {
@@ -42,63 +42,60 @@ std::string Plural(std::size_t count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-void Add(ReportLine& line, Severity severity, std::string text)
+void Add(ReportLine& line, Severity severity, const char* code, std::string text)
 {
-    line.findings.push_back({severity, std::move(text)});
+    line.findings.push_back({severity, code, std::move(text)});
 }
 
-class FindingsBuilder {
-public:
-    FindingsBuilder(CheckReport& report, const DryRunPaths& paths, const std::string& bytes)
-        : report_(report), paths_(paths), bytes_(bytes)
-    {
-    }
-
-    void build();
-
-private:
-    ReportLine& line(std::int64_t number) { return report_.lines[static_cast<std::size_t>(number - 1)]; }
-    bool onCd(const std::string& path) const
-    {
-        const Located where = paths_.locate(path);
-        return where.place == Located::Place::Cd && paths_.kindOf(where) == PathKind::File;
-    }
-    bool headerAccepted() const { return report_.lines.front().record.beginsSection == ScriptSection::Updates; }
-
-    void checkHeader();
-    void checkLineEnds();
-    void checkCtrlZ();
-    void checkMissingAddOnsMarker();
-    bool checkMarkerLookalike(ReportLine& entry);
-    void checkEntryText(ReportLine& entry);
-    void checkActions(ReportLine& entry, bool sourcesMatter);
-
-    CheckReport& report_;
-    const DryRunPaths& paths_;
-    const std::string& bytes_;
-    std::map<std::string, std::int64_t> copiedBy_;  // copy target key -> line
-};
-
-void FindingsBuilder::checkHeader()
+bool HasHighBytes(const std::string& text)
 {
-    if (headerAccepted()) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The failure the installer logs for the action at `index`, which follows it directly.
+const LoggedFailure* LoggedAfter(const std::vector<Action>& actions, std::size_t index)
+{
+    return index + 1 < actions.size() ? std::get_if<LoggedFailure>(&actions[index + 1]) : nullptr;
+}
+
+std::string AndLogs(const LoggedFailure* logged)
+{
+    return logged != nullptr ? "; the installer logs " + Quoted(logged->text) : std::string();
+}
+
+}  // namespace
+
+FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, std::int64_t lineCount)
+    : paths_(paths), facts_(facts), lineCount_(lineCount)
+{
+}
+
+bool FindingsBuilder::onCd(const std::string& path) const
+{
+    const Located where = paths_.locate(path);
+    return where.place == Located::Place::Cd && paths_.kindOf(where) == PathKind::File;
+}
+
+void FindingsBuilder::checkHeader(ReportLine& line)
+{
+    headerAccepted_ = line.record.beginsSection == ScriptSection::Updates;
+    if (headerAccepted_) {
         return;
     }
     std::vector<std::string> reasons;
-    std::string first = report_.lines.front().text;
-    if (report_.lineCount == 0) {
+    std::string first = line.text;
+    if (lineCount_ == 0) {
         reasons.push_back("the script is empty");
     }
-    if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (facts_.utf8BOM) {
         reasons.push_back("the file starts with a UTF-8 byte-order mark, which the installer reads as part of line 1");
-        first.erase(0, 3);
-    } else if (bytes_.compare(0, 2, "\xFF\xFE") == 0 || bytes_.compare(0, 2, "\xFE\xFF") == 0) {
+        first.erase(0, kUtf8Bom.size());
+    } else if (facts_.start.compare(0, 2, "\xFF\xFE") == 0 || facts_.start.compare(0, 2, "\xFE\xFF") == 0) {
         reasons.push_back("the file is saved as UTF-16; save it as ANSI (Windows-1252)");
     }
     if (const auto lf = first.find('\n'); lf != std::string::npos) {
-        reasons.push_back(bytes_.find('\r') == std::string::npos
-                              ? "the file has LF-only line ends, so the installer reads it as one single line"
-                              : "line 1 runs on past a line end without CR");
+        reasons.push_back(!facts_.hasCr ? "the file has LF-only line ends, so the installer reads it as one single line"
+                                        : "line 1 runs on past a line end without CR");
         first.erase(lf);
     }
     const std::string trimmed = Trimmed(first);
@@ -116,76 +113,43 @@ void FindingsBuilder::checkHeader()
     for (std::size_t i = 0; i < reasons.size(); ++i) {
         text += (i == 0 ? "" : "; ") + reasons[i];
     }
-    Add(report_.lines.front(), Severity::Error, text + "; the installer stops at once and installs nothing");
+    Add(line, Severity::Error, "header", text + "; the installer stops at once and installs nothing");
 }
 
-void FindingsBuilder::checkLineEnds()
+void FindingsBuilder::checkEncoding(ReportLine& line)
 {
-    const bool noCr = bytes_.find('\r') == std::string::npos;
-    for (ReportLine& entry : report_.lines) {
-        const auto lfs = static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
-        if (lfs == 0) {
-            continue;
-        }
-        if (noCr && report_.lineCount == 1) {
-            Add(entry, Severity::Error,
-                "LF-only line ends: the installer reads the whole file as one line (" + Plural(lfs, "LF") +
-                    " without CR); save it with CR LF line ends");
-        } else {
-            Add(entry, Severity::Error,
-                "mixed line ends: this line holds " + Plural(lfs, "LF") +
-                    " without CR, so the installer reads what an editor shows as " + std::to_string(lfs + 1) +
-                    " lines as this one line");
-        }
+    if (line.number() == 1 && facts_.utf8BOM) {
+        Add(line, Severity::Error, "bom",
+            "the file starts with a UTF-8 byte-order mark (EF BB BF), which the installer reads as the characters "
+            "\"\xEF\xBB\xBF\" at the start of line 1; " +
+                std::string(kSaveAsAnsi));
     }
+    const std::string text = line.number() == 1 && facts_.utf8BOM ? line.text.substr(kUtf8Bom.size()) : line.text;
+    if (!facts_.savedAsUtf8 || !HasHighBytes(text)) {
+        return;
+    }
+    const std::optional<std::string> meant = Utf8AsCp1252Shown(text);
+    Add(line, Severity::Error, "utf-8",
+        "the file is saved as UTF-8: the installer reads this line as " + Quoted(text) + ", meant as " +
+            Quoted(meant.value_or(text)) + "; " + kSaveAsAnsi);
 }
 
-void FindingsBuilder::checkCtrlZ()
+void FindingsBuilder::checkLineEnds(ReportLine& entry)
 {
-    const auto at = bytes_.find(kCtrlZ);
-    if (at == std::string::npos) {
+    const auto lfs = static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
+    if (lfs == 0) {
         return;
     }
-    ReportLine& entry = line(std::max<std::int64_t>(report_.lineCount, 1));
-    const std::string rest = bytes_.substr(at + 1);
-    std::vector<std::string> cut;
-    std::string piece;
-    for (char c : rest + "\r") {
-        if (c == '\r' || c == '\n') {
-            if (!Trimmed(piece).empty()) {
-                cut.push_back(piece);
-            }
-            piece.clear();
-        } else if (c != kCtrlZ) {
-            piece += c;
-        }
+    if (!facts_.hasCr && lineCount_ == 1) {
+        Add(entry, Severity::Error, "lf-only",
+            "LF-only line ends: the installer reads the whole file as one line (" + Plural(lfs, "LF") +
+                " without CR); save it with CR LF line ends");
+    } else {
+        Add(entry, Severity::Error, "mixed-line-ends",
+            "mixed line ends: this line holds " + Plural(lfs, "LF") +
+                " without CR, so the installer reads what an editor shows as " + std::to_string(lfs + 1) +
+                " lines as this one line");
     }
-    if (cut.empty()) {
-        Add(entry, Severity::Warning,
-            "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) +
-                " ends the script here, nothing but line ends follows it");
-        return;
-    }
-    Add(entry, Severity::Error,
-        "a 0x1A byte (Ctrl-Z) at byte " + std::to_string(at) + " ends the script here: the installer never reads the " +
-            Plural(cut.size(), "line") + " after it, from " + Quoted(cut.front()));
-}
-
-void FindingsBuilder::checkMissingAddOnsMarker()
-{
-    const bool found = std::any_of(report_.lines.begin(), report_.lines.end(), [](const ReportLine& l) {
-        return l.record.beginsSection == ScriptSection::AddOns;
-    });
-    const bool stopped = std::any_of(report_.lines.begin(), report_.lines.end(), [](const ReportLine& l) {
-        return std::any_of(l.record.actions.begin(), l.record.actions.end(),
-                           [](const Action& a) { return std::holds_alternative<ErrorBox>(a); });
-    });
-    if (found || stopped || !headerAccepted()) {
-        return;
-    }
-    Add(report_.lines.back(), Severity::Warning,
-        "the script has no line \"[Add-Ons]\": everything after line 1 is taken for the update section, and the "
-        "add-on and delete sections are empty");
 }
 
 // A line that was meant as a marker but is not taken for one: the installer treats it as an entry.
@@ -200,10 +164,13 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
             continue;
         }
         std::string why;
+        const char* code = "marker-misplaced";
         if (trimmed != entry.text) {
             why = "it has leading or trailing blanks";
+            code = "marker-blanks";
         } else if (trimmed != *marker) {
             why = "its letter case differs";
+            code = "marker-case";
         } else if (marker == &kUpdatesMarker) {
             why = "it counts only as line 1";
         } else if (marker == &kAddOnsMarker) {
@@ -211,7 +178,7 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
         } else {
             why = "it is recognised only in the add-on section, after \"[Add-Ons]\"";
         }
-        Add(entry, Severity::Error,
+        Add(entry, Severity::Error, code,
             "the marker " + Quoted(*marker) + " is not recognised here (" + why +
                 "), so the installer takes the line for an entry");
         return true;
@@ -224,17 +191,18 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
     const std::string& text = entry.text;
     const ScriptSection section = *entry.record.section;
     if (section == ScriptSection::Updates && !text.empty() && text.size() <= 3) {
-        Add(entry, Severity::Warning, "a line of 3 characters or fewer is no entry: the installer skips it");
+        Add(entry, Severity::Warning, "short-line", "a line of 3 characters or fewer is no entry: the installer skips it");
         return;
     }
     if (section == ScriptSection::AddOns && text.empty()) {
-        Add(entry, Severity::Error,
+        Add(entry, Severity::Error, "empty-addon",
             "an empty line in the add-on section hands the add-on manager a bare \" /s\" after the CD folder");
         return;
     }
     if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
-        Add(entry, Severity::Warning,
-            "the entry has leading or trailing blanks or tabs, which become part of the name");
+        Add(entry, Severity::Warning, "blank-entry",
+            "the entry has leading or trailing blanks or tabs: they count for the entry's kind (EXE, UPD), and "
+            "only trailing blanks drop out of the file name");
     }
 }
 
@@ -242,11 +210,20 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
 void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
 {
     const ScriptSection section = *entry.record.section;
-    for (const Action& action : entry.record.actions) {
+    const std::vector<Action>& actions = entry.record.actions;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const Action& action = actions[i];
+        const LoggedFailure* logged = LoggedAfter(actions, i);
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
-            copiedBy_.emplace(paths_.key(copy->target), entry.number);
-            if (sourcesMatter && !onCd(copy->source)) {
-                Add(entry, Severity::Error, "the file to copy is not on the CD: " + Quoted(copy->source));
+            copiedBy_.emplace(paths_.key(copy->target), entry.number());
+            if (!onCd(copy->source)) {
+                if (sourcesMatter) {
+                    Add(entry, Severity::Error, "missing-source",
+                        "the file to copy is not on the CD: " + Quoted(copy->source) + AndLogs(logged));
+                }
+            } else if (logged != nullptr) {
+                Add(entry, Severity::Error, "copy-fails",
+                    "the copy to " + Quoted(copy->target) + " fails" + AndLogs(logged));
             }
         } else if (const auto* start = std::get_if<StartProgram>(&action)) {
             if (section == ScriptSection::AddOns) {
@@ -255,51 +232,78 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
                 const std::string package = parameters.substr(0, parameters.size() - switchLength);
                 if (sourcesMatter && !entry.text.empty() && !onCd(package)) {
-                    Add(entry, Severity::Error, "the add-on package is not on the CD: " + Quoted(package));
+                    Add(entry, Severity::Error, "missing-addon", "the add-on package is not on the CD: " + Quoted(package));
                 }
-            } else if (sourcesMatter && paths_.locate(start->program).place != Located::Place::Install &&
-                       !onCd(start->program)) {
-                Add(entry, Severity::Error, "the program to start is not on the CD: " + Quoted(start->program));
+            }
+            const bool fromCd = paths_.locate(start->program).place != Located::Place::Install;
+            if (fromCd && section != ScriptSection::AddOns && !onCd(start->program)) {
+                if (sourcesMatter) {
+                    Add(entry, Severity::Error, "missing-program",
+                        "the program to start is not on the CD: " + Quoted(start->program) + AndLogs(logged));
+                }
+            } else if (logged != nullptr) {
+                Add(entry, Severity::Error, "start-fails",
+                    "the program " + Quoted(start->program) + " cannot be started" + AndLogs(logged));
             }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
-            Add(entry, Severity::Error,
+            Add(entry, Severity::Error, "refused-path",
                 "the installer refuses the path " + Quoted(refused->entry) +
-                    " (it would reach outside its folder) and skips the entry");
+                    " (it would reach outside its folder or name a device) and skips the entry" + AndLogs(logged));
         } else if (const auto* removal = std::get_if<DeleteFile>(&action)) {
             const auto copied = copiedBy_.find(paths_.key(removal->file));
             if (copied != copiedBy_.end()) {
-                Add(entry, Severity::Error,
+                Add(entry, Severity::Error, "deletes-copied",
                     "deletes " + Quoted(removal->file) + ", which line " + std::to_string(copied->second) + " copies");
+            } else if (logged != nullptr) {
+                Add(entry, Severity::Error, "delete-fails",
+                    "the file " + Quoted(removal->file) + " cannot be deleted" + AndLogs(logged));
             }
-        } else if (const auto* box = std::get_if<ErrorBox>(&action); box != nullptr && headerAccepted()) {
-            Add(entry, Severity::Error, "the installer stops here: " + Quoted(box->text));
+        } else if (const auto* box = std::get_if<ErrorBox>(&action)) {
+            stopped_ = true;
+            if (headerAccepted_) {
+                Add(entry, Severity::Error, "run-stops", "the installer stops here: " + Quoted(box->text));
+            }
         }
     }
 }
 
-void FindingsBuilder::build()
+void FindingsBuilder::check(ReportLine& line)
 {
-    checkHeader();
-    for (ReportLine& entry : report_.lines) {
-        const bool isEntry = entry.record.section && entry.record.section != ScriptSection::Header && !entry.pastEnd;
-        const bool lookalike = isEntry && checkMarkerLookalike(entry);
-        if (isEntry && !lookalike) {
-            checkEntryText(entry);
-        }
-        if (entry.record.section) {
-            checkActions(entry, !lookalike);
-        }
+    if (line.number() == 1) {
+        checkHeader(line);
     }
-    checkLineEnds();
-    checkCtrlZ();
-    checkMissingAddOnsMarker();
+    checkEncoding(line);
+    addOnsFound_ = addOnsFound_ || line.record.beginsSection == ScriptSection::AddOns;
+    const bool isEntry = line.record.section && line.record.section != ScriptSection::Header && !line.pastEnd;
+    const bool lookalike = isEntry && checkMarkerLookalike(line);
+    if (isEntry && !lookalike) {
+        checkEntryText(line);
+    }
+    if (line.record.section) {
+        checkActions(line, !lookalike);
+    }
+    checkLineEnds(line);
 }
 
-}  // namespace
-
-void AddFindings(CheckReport& report, const DryRunPaths& paths, const std::string& bytes)
+void FindingsBuilder::checkEnd(ReportLine& last)
 {
-    FindingsBuilder(report, paths, bytes).build();
+    if (facts_.ctrlZAt) {
+        const std::string at = std::to_string(*facts_.ctrlZAt);
+        if (facts_.linesAfterCtrlZ == 0) {
+            Add(last, Severity::Warning, "ctrl-z-end",
+                "a 0x1A byte (Ctrl-Z) at byte " + at + " ends the script here, nothing but line ends follows it");
+        } else {
+            Add(last, Severity::Error, "ctrl-z",
+                "a 0x1A byte (Ctrl-Z) at byte " + at + " ends the script here: the installer never reads the " +
+                    Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") + " after it, from " +
+                    Quoted(facts_.firstLineAfterCtrlZ));
+        }
+    }
+    if (!addOnsFound_ && !stopped_ && headerAccepted_) {
+        Add(last, Severity::Warning, "no-addons",
+            "the script has no line \"[Add-Ons]\": everything after line 1 is taken for the update section, and the "
+            "add-on and delete sections are empty");
+    }
 }
 
 }  // namespace talvo::check

@@ -1,14 +1,42 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
+#include "tools/talvocheck/ScriptFacts.h"
 
 namespace talvo::check {
 
-// Adds to each line what a CD author must know: errors where the installer would stop or do
-// something the author cannot have meant, warnings for the rest. `bytes` is the script file.
-void AddFindings(CheckReport& report, const DryRunPaths& paths, const std::string& bytes);
+// Adds to each line what a CD author must know: errors where the installer would stop, fail or
+// do something the author cannot have meant, warnings for the rest. Lines come in order, one at
+// a time; what only the whole script shows lands on its last line.
+class FindingsBuilder {
+public:
+    FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, std::int64_t lineCount);
+
+    void check(ReportLine& line);
+    // For the last line, once the run has ended.
+    void checkEnd(ReportLine& last);
+
+private:
+    bool onCd(const std::string& path) const;
+    void checkHeader(ReportLine& line);
+    void checkEncoding(ReportLine& line);
+    void checkLineEnds(ReportLine& line);
+    bool checkMarkerLookalike(ReportLine& entry);
+    void checkEntryText(ReportLine& entry);
+    void checkActions(ReportLine& entry, bool sourcesMatter);
+
+    const DryRunPaths& paths_;
+    const ScriptFacts& facts_;
+    std::int64_t lineCount_;
+    bool headerAccepted_ = false;
+    bool addOnsFound_ = false;
+    bool stopped_ = false;
+    std::unordered_map<std::string, std::int64_t> copiedBy_;  // copy target key -> line
+};
 
 }  // namespace talvo::check

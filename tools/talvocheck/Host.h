@@ -20,6 +20,10 @@ std::vector<HostEntry> ListHostFolder(const std::string& folder);
 std::string JoinHostPath(const std::string& folder, const std::string& name);
 // A host file name as the installer's ANSI APIs would see it; no value when they could not name it.
 std::optional<std::string> HostNameAsCp1252(const std::string& name);
+// True for an existing folder.
+bool HostFolderExists(const std::string& path);
+// True when both paths name one existing file.
+bool SameHostFile(const std::string& a, const std::string& b);
 // The absolute form of a folder given on the command line.
 std::string AbsoluteHostPath(const std::string& path);
 

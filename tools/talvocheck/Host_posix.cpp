@@ -51,6 +51,20 @@ std::optional<std::string> HostNameAsCp1252(const std::string& name)
     return Utf8ToCp1252(name);
 }
 
+bool HostFolderExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameHostFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 std::string AbsoluteHostPath(const std::string& path)
 {
     if (!path.empty() && path.front() == '/') {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/win32/Win32Handles.h"
+
 namespace talvo::check {
 
 namespace {
@@ -48,6 +50,34 @@ std::string JoinHostPath(const std::string& folder, const std::string& name)
 std::optional<std::string> HostNameAsCp1252(const std::string& name)
 {
     return name;
+}
+
+bool HostFolderExists(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The same file whatever the path's spelling: by volume and file index, as the system keeps them.
+bool SameHostFile(const std::string& a, const std::string& b)
+{
+    const auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+        const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return std::nullopt;
+        }
+        const UniqueKernelHandle owner(file);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(file, &info) == FALSE) {
+            return std::nullopt;
+        }
+        return info;
+    };
+    const auto first = identity(a);
+    const auto second = identity(b);
+    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+           first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
 }
 
 std::string AbsoluteHostPath(const std::string& path)

@@ -1,8 +1,7 @@
-#include "tools/talvocheck/Report.h"
-
 #include <cstdio>
 
 #include "tools/talvocheck/Cp1252.h"
+#include "tools/talvocheck/Report.h"
 
 namespace talvo::check {
 
@@ -79,6 +78,10 @@ std::string ActionJson(const Action& action)
         {
             return Object({Field("action", Json("errorBox")), Field("text", Json(a.text)), Field("caption", Json(a.caption))});
         }
+        std::string operator()(const LoggedFailure& a) const
+        {
+            return Object({Field("action", Json("log")), Field("text", Json(a.text))});
+        }
     };
     return std::visit(Writer{}, action);
 }
@@ -101,41 +104,76 @@ std::string LineJson(const ReportLine& line)
     const auto section = [](const std::optional<ScriptSection>& s) {
         return s ? Json(std::string(SectionName(*s))) : "null";
     };
-    return Object({Field("line", std::to_string(line.number)), Field("section", section(line.record.section)),
+    return Object({Field("line", std::to_string(line.number())), Field("section", section(line.record.section)),
                    Field("text", Json(line.text)), Field("pastEnd", line.pastEnd ? "true" : "false"),
                    Field("begins", section(line.record.beginsSection)),
                    Field("actions", Array(line.record.actions, ActionJson, "      ")),
                    Field("findings", Array(line.findings, [](const Finding& f) {
                              return Object({Field("severity", Json(std::string(SeverityName(f.severity)))),
-                                            Field("text", Json(f.text))});
+                                            Field("code", Json(f.code)), Field("text", Json(f.text))});
                          }, "      "))});
 }
 
+// Written as the check goes: the folders first, then each line, then the totals.
+class JsonWriter : public ReportWriter {
+public:
+    explicit JsonWriter(ReportSink sink) : sink_(std::move(sink)) {}
+
+    void begin(const ReportHeader& header) override
+    {
+        const std::string fields[] = {
+            Field("formatVersion", std::to_string(kJsonFormatVersion)),
+            Field("cdFolder", Json(header.cdPath)),
+            Field("cdFolderGiven", Json(header.cdGiven)),
+            Field("installationFolder", Json(header.installPath)),
+            Field("installationFolderGiven", JsonOrNull(header.installGiven)),
+            Field("installationFolderIsStandIn", header.installGiven ? "false" : "true"),
+            Field("script", Json(header.scriptPath)),
+            Field("lineCount", std::to_string(header.lineCount)),
+        };
+        std::string out = "{";
+        for (const std::string& field : fields) {
+            out += (out.size() > 1 ? "," : "") + std::string("\n  ") + field;
+        }
+        sink_(out + ",\n  \"lines\": [");
+    }
+
+    void line(const ReportLine& line) override
+    {
+        sink_((first_ ? "\n    " : ",\n    ") + LineJson(line));
+        first_ = false;
+    }
+
+    void end(const ReportTotals& totals) override
+    {
+        const std::string fields[] = {
+            Field("errors", std::to_string(totals.errors)),
+            Field("warnings", std::to_string(totals.warnings)),
+            Field("steps", std::to_string(totals.steps)),
+            Field("progressMaximum", std::to_string(totals.progressMaximum)),
+            Field("leastRunTimeMs", std::to_string(totals.leastRunTimeMs)),
+            Field("windowPolls", std::to_string(totals.windowPolls)),
+            Field("completionLine", JsonOrNull(totals.completionLine)),
+            Field("failure", JsonOrNull(totals.failure)),
+            Field("status", std::to_string(totals.exitStatus())),
+        };
+        std::string out = "]";
+        for (const std::string& field : fields) {
+            out += ",\n  " + field;
+        }
+        sink_(out + "\n}\n");
+    }
+
+private:
+    ReportSink sink_;
+    bool first_ = true;
+};
+
 }  // namespace
 
-std::string JsonReport(const CheckReport& report)
+std::unique_ptr<ReportWriter> JsonReport(ReportSink sink)
 {
-    const std::string fields[] = {
-        Field("cdFolder", Json(report.cdPath)),
-        Field("installationFolder", Json(report.installPath)),
-        Field("installationFolderIsStandIn", report.installIsStandIn ? "true" : "false"),
-        Field("script", Json(report.scriptPath)),
-        Field("status", std::to_string(report.exitStatus())),
-        Field("failure", JsonOrNull(report.failure)),
-        Field("lineCount", std::to_string(report.lineCount)),
-        Field("lines", Array(report.lines, LineJson, "    ")),
-        Field("errors", std::to_string(report.count(Severity::Error))),
-        Field("warnings", std::to_string(report.count(Severity::Warning))),
-        Field("steps", std::to_string(report.steps)),
-        Field("progressMaximum", std::to_string(report.progressMaximum)),
-        Field("leastRunTimeMs", std::to_string(report.leastRunTimeMs)),
-        Field("windowPolls", std::to_string(report.windowPolls)),
-    };
-    std::string out = "{";
-    for (const std::string& field : fields) {
-        out += (out.size() > 1 ? "," : "") + std::string("\n  ") + field;
-    }
-    return out + "\n}\n";
+    return std::make_unique<JsonWriter>(std::move(sink));
 }
 
 }  // namespace talvo::check

@@ -1,12 +1,13 @@
-#include "tools/talvocheck/Report.h"
-
 #include <cstdio>
+
+#include "tools/talvocheck/Report.h"
 
 namespace talvo::check {
 
 namespace {
 
 constexpr std::size_t kShownCharacters = 100;
+const std::string kPlainCompletion = "Installation abgeschlossen";
 
 // Line texts can hold line ends and tabs of their own, and an LF-only file is one huge line.
 std::string Shown(const std::string& text)
@@ -33,25 +34,30 @@ std::string Shown(const std::string& text)
     return out;
 }
 
+std::string Q(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
 // Paths are quoted so that blanks at their ends show.
 std::string Describe(const Action& action)
 {
     struct Describer {
-        static std::string q(const std::string& text) { return "\"" + text + "\""; }
         std::string operator()(const StartProgram& a) const
         {
-            return "start " + q(a.program) +
-                   (a.parameters ? " with the parameter text " + q(*a.parameters) : " without parameters") +
-                   ", working folder " + q(a.workingFolder);
+            return "start " + Q(a.program) +
+                   (a.parameters ? " with the parameter text " + Q(*a.parameters) : " without parameters") +
+                   ", working folder " + Q(a.workingFolder);
         }
-        std::string operator()(const CopyFile& a) const { return "copy " + q(a.source) + " to " + q(a.target); }
-        std::string operator()(const CreateFolder& a) const { return "create the folder " + q(a.folder); }
-        std::string operator()(const DeleteFile& a) const { return "delete " + q(a.file); }
-        std::string operator()(const RefusedEntry& a) const { return "skip the entry: refused path " + q(a.entry); }
+        std::string operator()(const CopyFile& a) const { return "copy " + Q(a.source) + " to " + Q(a.target); }
+        std::string operator()(const CreateFolder& a) const { return "create the folder " + Q(a.folder); }
+        std::string operator()(const DeleteFile& a) const { return "delete " + Q(a.file); }
+        std::string operator()(const RefusedEntry& a) const { return "skip the entry: refused path " + Q(a.entry); }
         std::string operator()(const ErrorBox& a) const
         {
-            return "show the error box " + q(a.text) + " (caption " + q(a.caption) + ")";
+            return "show the error box " + Q(a.text) + " (caption " + Q(a.caption) + ")";
         }
+        std::string operator()(const LoggedFailure& a) const { return "log " + Q(a.text); }
     };
     return std::visit(Describer{}, action);
 }
@@ -82,31 +88,38 @@ std::string Duration(std::uint64_t milliseconds)
     return text + " (" + std::to_string(milliseconds) + " ms)";
 }
 
-std::string Counted(int count, const char* noun)
+std::string Counted(std::int64_t count, const char* noun)
 {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-}  // namespace
+class TextWriter : public ReportWriter {
+public:
+    explicit TextWriter(ReportSink sink) : sink_(std::move(sink)) {}
 
-std::string TextReport(const CheckReport& report)
-{
-    std::string out = "TalvoCheck: dry run of the installer on a CD\n";
-    out += "CD folder:           " + report.cdPath + "\n";
-    out += "Installation folder: " + report.installPath +
-           (report.installIsStandIn ? " (stand-in holding only talvo.exe, TalvoUpdate.exe and TalvoVerwaltung.exe)" : "") +
-           "\n";
-    if (report.failure) {
-        out += "Script:              " + report.scriptPath + "\n\n";
-        out += "The installer cannot read its script: \"" + *report.failure + "\"\n";
-        out += "Result: the script cannot be read (exit status 3)\n";
-        return out;
+    void begin(const ReportHeader& header) override
+    {
+        std::string out = "TalvoCheck: dry run of the installer on a CD\n";
+        out += "CD folder:           " + header.cdPath + " (given as " + Q(header.cdGiven) + ")\n";
+        out += "Installation folder: " + header.installPath +
+               (header.installGiven ? " (given as " + Q(*header.installGiven) + ")"
+                                    : " (stand-in holding only talvo.exe, TalvoUpdate.exe and TalvoVerwaltung.exe)") +
+               "\n";
+        if (header.failure) {
+            out += "Script:              " + header.scriptPath + "\n\n";
+            out += "The installer cannot read its script: " + Q(*header.failure) + "\n";
+            failureShown_ = true;
+        } else {
+            out += "Script:              " + header.scriptPath + " (" + Counted(header.lineCount, "line") + ")\n";
+        }
+        sink_(out);
     }
-    out += "Script:              " + report.scriptPath + " (" + Counted(static_cast<int>(report.lineCount), "line") + ")\n";
 
-    for (const ReportLine& line : report.lines) {
-        out += "\nLine " + std::to_string(line.number) + " [" +
-               (line.record.section ? SectionName(*line.record.section) : "-") + "] " + Shown(line.text) + "\n";
+    void line(const ReportLine& line) override
+    {
+        std::string out = "\nLine " + std::to_string(line.number()) + " [" +
+                          (line.record.section ? SectionName(*line.record.section) : "-") + "] " + Shown(line.text) +
+                          "\n";
         if (line.record.actions.empty()) {
             out += "  - " + Quietly(line) + "\n";
         }
@@ -114,19 +127,44 @@ std::string TextReport(const CheckReport& report)
             out += "  - " + Describe(action) + "\n";
         }
         for (const Finding& finding : line.findings) {
-            out += std::string("  ") + SeverityName(finding.severity) + ": " + finding.text + "\n";
+            out += std::string("  ") + SeverityName(finding.severity) + " [" + finding.code + "]: " + finding.text +
+                   "\n";
         }
+        sink_(out);
     }
 
-    const int errors = report.count(Severity::Error);
-    const int warnings = report.count(Severity::Warning);
-    out += "\nSteps:               " + std::to_string(report.steps) + "\n";
-    out += "Progress maximum:    " + std::to_string(report.progressMaximum) + "\n";
-    out += "Least run time:      " + Duration(report.leastRunTimeMs) +
-           ", plus the time the updater's and the add-on manager's windows stay open\n";
-    out += "Result:              " + Counted(errors, "error") + ", " + Counted(warnings, "warning") +
-           " (exit status " + std::to_string(report.exitStatus()) + ")\n";
-    return out;
+    void end(const ReportTotals& totals) override
+    {
+        if (totals.failure) {
+            std::string out;
+            if (!failureShown_) {
+                out += "\nThe installer cannot read its script: " + Q(*totals.failure) + "\n";
+            }
+            sink_(out + "Result: the script cannot be read (exit status 3)\n");
+            return;
+        }
+        std::string out = "\nSteps:               " + std::to_string(totals.steps) + "\n";
+        out += "Progress maximum:    " + std::to_string(totals.progressMaximum) + "\n";
+        out += "Least run time:      " + Duration(totals.leastRunTimeMs) +
+               ", plus the time the updater's and the add-on manager's windows stay open\n";
+        if (totals.completionLine && *totals.completionLine != kPlainCompletion) {
+            out += "Last log line:       " + Q(*totals.completionLine) + "\n";
+        }
+        out += "Result:              " + Counted(totals.errors, "error") + ", " + Counted(totals.warnings, "warning") +
+               " (exit status " + std::to_string(totals.exitStatus()) + ")\n";
+        sink_(out);
+    }
+
+private:
+    ReportSink sink_;
+    bool failureShown_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ReportWriter> TextReport(ReportSink sink)
+{
+    return std::make_unique<TextWriter>(std::move(sink));
 }
 
 const char* SectionName(ScriptSection section)

@@ -1,15 +1,17 @@
-// TalvoCheck CD-FOLDER [--install FOLDER] [--json]
+// TalvoCheck CD-FOLDER [--install FOLDER] [--json] [--fixed FILE]
 //
 // Carries out the installer's own run of the CD's script on a dry-run system and reports, line by
 // line, what the installer will do and what looks wrong.
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
+#include "tools/talvocheck/FixedCopy.h"
 #include "tools/talvocheck/Host.h"
 #include "tools/talvocheck/Report.h"
 
@@ -23,30 +25,66 @@ const char* const kInstallStandIn = "C:\\Talvo";
 
 constexpr int kCannotCheck = 3;
 
+const char* const kUsage =
+    "usage: TalvoCheck CD-FOLDER [--install FOLDER] [--json] [--fixed FILE]\n"
+    "\n"
+    "Shows what the installer will do with the CD's \"data.txt\", line by line, and what looks wrong.\n"
+    "\n"
+    "  CD-FOLDER         the folder that will be the CD's root, holding \"data.txt\"\n"
+    "  --install FOLDER  check against this Talvo installation folder instead of an empty stand-in\n"
+    "  --json            write the report as one JSON document (UTF-8)\n"
+    "  --fixed FILE      also write a corrected copy of \"data.txt\" to FILE: CR LF line ends,\n"
+    "                    Windows-1252 text, no byte-order mark\n"
+    "  -h, --help        show this text\n"
+    "\n"
+    "Exit status: 0 no findings, 1 warnings only, 2 errors, 3 the check could not be made.\n";
+
+// A usage or input error: what went wrong, naming what was typed.
+struct UsageError {
+    std::string message;
+};
+
 struct Options {
+    bool help = false;
     std::string cd;
     std::optional<std::string> install;
+    std::optional<std::string> fixed;
     bool json = false;
 };
 
-std::optional<Options> ParseArguments(int argc, char** argv)
+Options ParseArguments(int argc, char** argv)
 {
     Options options;
     bool haveCd = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--json") {
+        const auto value = [&](const char* name) {
+            if (i + 1 >= argc) {
+                throw UsageError{std::string(name) + " needs a value"};
+            }
+            return std::string(argv[++i]);
+        };
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--json") {
             options.json = true;
-        } else if (argument == "--install" && i + 1 < argc) {
-            options.install = argv[++i];
-        } else if (!haveCd && !argument.empty() && argument.front() != '-') {
+        } else if (argument == "--install") {
+            options.install = value("--install");
+        } else if (argument == "--fixed") {
+            options.fixed = value("--fixed");
+        } else if (!argument.empty() && argument.front() == '-') {
+            throw UsageError{"unknown option \"" + argument + "\""};
+        } else if (haveCd) {
+            throw UsageError{"more than one CD folder: \"" + options.cd + "\" and \"" + argument + "\""};
+        } else {
             options.cd = argument;
             haveCd = true;
-        } else {
-            return std::nullopt;
         }
     }
-    return haveCd ? std::optional<Options>(options) : std::nullopt;
+    if (!haveCd && !options.help) {
+        throw UsageError{"no CD folder given"};
+    }
+    return options;
 }
 
 void Write(const std::string& text)
@@ -54,31 +92,96 @@ void Write(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+std::string ReadHostFile(const std::string& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) {
+        throw UsageError{"cannot read \"" + path + "\""};
+    }
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get())) {
+        bytes.append(buffer, count);
+    }
+    return bytes;
+}
+
+// Writes the corrected copy of the script; never over the script itself.
+void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
+{
+    const std::string& typed = *options.fixed;
+    const DryRunPaths::HostFile script = paths.hostFile(paths.cdPath() + "\\data.txt");
+    const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
+    if (script.error != 0) {
+        throw UsageError{"no corrected copy: the script \"" + scriptTyped + "\" cannot be read"};
+    }
+    if (SameHostFile(script.path, typed)) {
+        throw UsageError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
+    }
+    const FixedScript fixed = FixScript(ReadHostFile(script.path));
+    if (fixed.refusal) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(fixed.refusal->character));
+        throw UsageError{"line " + std::to_string(fixed.refusal->line) + " of \"" + scriptTyped +
+                         "\" holds the character " + code +
+                         ", which Windows-1252 cannot hold; no corrected copy written to \"" + typed + "\""};
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(typed.c_str(), "wb"), std::fclose);
+    if (!out || std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) != fixed.bytes.size() ||
+        std::fclose(out.release()) != 0) {
+        throw UsageError{"cannot write \"" + typed + "\""};
+    }
+    std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(), typed.c_str());
+}
+
 int Run(const Options& options)
 {
+    if (!HostFolderExists(options.cd)) {
+        throw UsageError{"the CD folder \"" + options.cd + "\" does not exist or is no folder"};
+    }
+    if (options.install && !HostFolderExists(*options.install)) {
+        throw UsageError{"the installation folder \"" + *options.install + "\" does not exist or is no folder"};
+    }
     const std::string cdHost = AbsoluteHostPath(options.cd);
     PathRoot cd{WindowsPathFor(cdHost, kCdStandIn), cdHost};
     PathRoot install{kInstallStandIn, std::nullopt};
+    GivenFolders given{HostNameAsCp1252(options.cd).value_or(options.cd), std::nullopt};
     if (options.install) {
         const std::string installHost = AbsoluteHostPath(*options.install);
         install = {WindowsPathFor(installHost, kInstallStandIn), installHost};
+        given.install = HostNameAsCp1252(*options.install).value_or(*options.install);
     }
-    const CheckReport report = CheckCd(DryRunPaths(cd, install));
-    Write(options.json ? JsonReport(report) : ToHostOutput(TextReport(report)));
-    return report.exitStatus();
+    const DryRunPaths paths(cd, install);
+    if (options.fixed) {
+        WriteFixedCopy(paths, options);
+    }
+    const std::unique_ptr<ReportWriter> writer =
+        options.json ? JsonReport(Write) : TextReport([](const std::string& text) { Write(ToHostOutput(text)); });
+    const int status = CheckCd(paths, given, *writer);
+    if (status == kCannotCheck) {
+        std::fprintf(stderr, "TalvoCheck: the installer cannot read the script \"%s\"; the report says why\n",
+                     JoinHostPath(options.cd, "data.txt").c_str());
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::optional<Options> options = ParseArguments(argc, argv);
-    if (!options) {
-        std::fputs("usage: TalvoCheck CD-FOLDER [--install FOLDER] [--json]\n", stderr);
-        return kCannotCheck;
-    }
+    // The report goes out as it is made; a large buffer keeps that cheap.
+    static char output[1 << 16];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
     try {
-        return Run(*options);
+        const Options options = ParseArguments(argc, argv);
+        if (options.help) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        return Run(options);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "TalvoCheck: %s\n(TalvoCheck --help shows the usage)\n", error.message.c_str());
+        return kCannotCheck;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "TalvoCheck: %s\n", error.what());
         return kCannotCheck;

@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 #   line TEXT            the text report has a line TEXT; "!line" the opposite
 #   whole FILE           the text report equals FILE; "whole-json FILE" the JSON report
 # Every case also checks that the JSON report parses and gives the same status.
-# {CD} and {INSTALL} stand for the folders as the installer sees them.
+# {CD} and {INSTALL} stand for the folders as the installer sees them, {CD-GIVEN} and
+# {INSTALL-GIVEN} for them as given on the command line.
 #
 # Variables: CHECKER, CASE (the case's folder), WINDOWS (the checker is a Windows program run
 # through EMULATOR).
@@ -80,12 +81,17 @@ endfunction()
 function(expand out text json)
   set(cd_value "${cd_text}")
   set(install_value "${install_text}")
+  set(cd_given "${cd_arg}")
+  set(install_given "${install_arg}")
   if(json)
-    string(REPLACE "\\" "\\\\" cd_value "${cd_value}")
-    string(REPLACE "\\" "\\\\" install_value "${install_value}")
+    foreach(value cd_value install_value cd_given install_given)
+      string(REPLACE "\\" "\\\\" ${value} "${${value}}")
+    endforeach()
   endif()
   string(REPLACE "{CD}" "${cd_value}" text "${text}")
   string(REPLACE "{INSTALL}" "${install_value}" text "${text}")
+  string(REPLACE "{CD-GIVEN}" "${cd_given}" text "${text}")
+  string(REPLACE "{INSTALL-GIVEN}" "${install_given}" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

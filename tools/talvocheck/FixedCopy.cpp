@@ -1,0 +1,85 @@
+#include "tools/talvocheck/FixedCopy.h"
+
+#include "tools/talvocheck/Cp1252.h"
+#include "tools/talvocheck/ScriptFacts.h"
+
+namespace talvo::check {
+
+namespace {
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+bool HasHighBytes(const std::string& text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every line end (CR LF, a CR or an LF on its own) as CR LF.
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (text[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Converts character by character, to find the line of one the code page lacks.
+FixedScript FromUtf8(const std::string& text)
+{
+    FixedScript fixed;
+    std::int64_t line = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        const std::string character = text.substr(i, length);
+        const std::optional<std::string> converted = Utf8ToCp1252(character);
+        if (!converted) {
+            char32_t code = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < character.size(); ++k) {
+                code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
+            }
+            fixed.refusal = FixedScript::Refusal{line, code};
+            return fixed;
+        }
+        if (lead == '\n' || (lead == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+        }
+        fixed.bytes += *converted;
+        i += length;
+    }
+    return fixed;
+}
+
+}  // namespace
+
+FixedScript FixScript(const std::string& bytes)
+{
+    std::string text = bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? bytes.substr(kUtf8Bom.size()) : bytes;
+    // Valid UTF-8 with characters above 0x7F is an editor's UTF-8; anything else is ANSI already.
+    if (HasHighBytes(text) && Utf8AsCp1252Shown(text)) {
+        FixedScript converted = FromUtf8(text);
+        if (converted.refusal) {
+            return converted;
+        }
+        text = std::move(converted.bytes);
+    }
+    return {WithCrLf(text), std::nullopt};
+}
+
+}  // namespace talvo::check

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/OsServices.h"
+
+namespace talvo::check {
+
+// What the script file's bytes say about how it was saved, gathered in one pass before the run.
+struct ScriptFacts {
+    std::string start;  // the first bytes, for byte-order marks
+    bool hasCr = false;
+    bool utf8BOM = false;
+    // Valid UTF-8 that holds characters above 0x7F: an editor saved it as UTF-8, not as ANSI.
+    bool savedAsUtf8 = false;
+    // The first Ctrl-Z byte, which ends what the installer reads, and the non-empty lines after it.
+    std::optional<std::uint64_t> ctrlZAt;
+    std::int64_t linesAfterCtrlZ = 0;
+    std::string firstLineAfterCtrlZ;
+};
+
+ScriptFacts ScanScript(ByteSource& script);
+
+// A UTF-8 text as Windows-1252, with every character the code page lacks shown as <U+XXXX>;
+// none when the text is no valid UTF-8.
+std::optional<std::string> Utf8AsCp1252Shown(const std::string& text);
+
+}  // namespace talvo::check
