@@ -47,6 +47,27 @@ void Add(ReportLine& line, Severity severity, const char* code, std::string text
     line.findings.push_back({severity, code, std::move(text)});
 }
 
+// A line's text inside a finding: control characters made visible, a long text cut.
+std::string Excerpt(const std::string& text)
+{
+    constexpr std::size_t kShown = 100;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "<LF>";
+        } else if (c == '\t') {
+            out += "<TAB>";
+        } else if (c < 0x20 || c == 0x7F) {
+            const char* digits = "0123456789ABCDEF";
+            out += std::string("<") + digits[c >> 4] + digits[c & 0xF] + ">";
+        } else {
+            out += text[i];
+        }
+    }
+    return text.size() > kShown ? out + "..." : out;
+}
+
 bool HasHighBytes(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -130,8 +151,8 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     }
     const std::optional<std::string> meant = Utf8AsCp1252Shown(text);
     Add(line, Severity::Error, "utf-8",
-        "the file is saved as UTF-8: the installer reads this line as " + Quoted(text) + ", meant as " +
-            Quoted(meant.value_or(text)) + "; " + kSaveAsAnsi);
+        "the file is saved as UTF-8: the installer reads this line as " + Quoted(Excerpt(text)) + ", meant as " +
+            Quoted(Excerpt(meant.value_or(text))) + "; " + kSaveAsAnsi);
 }
 
 void FindingsBuilder::checkLineEnds(ReportLine& entry)
