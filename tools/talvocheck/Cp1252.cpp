@@ -50,10 +50,17 @@ void AppendUtf8(std::string& out, char32_t code)
 std::string Cp1252ToUtf8(const std::string& text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            out.append(text, done, i - done);
+            AppendUtf8(out, ToUnicode(byte));
+            done = i + 1;
+        }
     }
+    out.append(text, done, std::string::npos);
     return out;
 }
 

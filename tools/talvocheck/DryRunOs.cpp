@@ -56,18 +56,26 @@ DryRunOs::DryRunOs(const DryRunPaths& paths, DryRunRecord& record) : paths_(path
     }
 }
 
-HostState DryRunOs::stateOf(const std::string& path)
+DryRunOs::Lookup DryRunOs::lookUp(const std::string& path)
 {
+    const Resolved& resolved = paths_.resolve(path);
+    Lookup found{resolved.key, resolved.where.place, {}};
     if (path.size() > kMaxFilePath) {
-        return {};
+        return found;
     }
-    const auto changed = overlay_.find(paths_.key(path));
-    return changed != overlay_.end() ? changed->second : paths_.stateOf(paths_.locate(path));
+    const auto changed = overlay_.find(found.key);
+    found.state = changed != overlay_.end() ? changed->second : paths_.hostStateOf(path);
+    return found;
+}
+
+PathKind DryRunOs::kindOf(const std::string& path)
+{
+    return lookUp(path).state.kind;
 }
 
 void DryRunOs::change(const std::string& path, HostState state)
 {
-    overlay_[paths_.key(path)] = state;
+    overlay_[paths_.resolve(path).key] = state;
 }
 
 std::string DryRunOs::currentDirectory()
@@ -77,17 +85,17 @@ std::string DryRunOs::currentDirectory()
 
 bool DryRunOs::fileExists(const std::string& path)
 {
-    return stateOf(path).kind == PathKind::File;
+    return kindOf(path) == PathKind::File;
 }
 
 bool DryRunOs::directoryExists(const std::string& path)
 {
-    return stateOf(path).kind == PathKind::Directory;
+    return kindOf(path) == PathKind::Directory;
 }
 
 bool DryRunOs::isReadOnly(const std::string& path)
 {
-    return stateOf(path).readOnly;
+    return lookUp(path).state.readOnly;
 }
 
 void DryRunOs::createDirectory(const std::string& path)
@@ -96,77 +104,93 @@ void DryRunOs::createDirectory(const std::string& path)
     if (path.size() > kMaxFolderPath) {
         throw InOutError(kNameTooLong);
     }
-    if (stateOf(path).kind != PathKind::Missing) {
+    Lookup folder = lookUp(path);
+    if (folder.state.kind != PathKind::Missing) {
         throw InOutError(kAlreadyExists);
     }
-    if (stateOf(ParentOf(path)).kind != PathKind::Directory) {
+    if (kindOf(ParentOf(path)) != PathKind::Directory) {
         throw InOutError(kPathNotFound);
     }
-    change(path, {PathKind::Directory});
+    overlay_[std::move(folder.key)] = {PathKind::Directory};
+}
+
+int DryRunOs::copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target)
+{
+    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
+        return kNameTooLong;
+    }
+    if (from.state.kind != PathKind::File) {
+        return from.state.kind == PathKind::Directory                 ? kAccessDenied
+               : kindOf(ParentOf(source)) == PathKind::Directory ? kFileNotFound
+                                                                 : kPathNotFound;
+    }
+    if (kindOf(ParentOf(target)) != PathKind::Directory) {
+        return kPathNotFound;
+    }
+    if (onto.state.kind == PathKind::Directory || onto.state.readOnly || onto.state.hidden) {
+        return kAccessDenied;
+    }
+    return 0;
 }
 
 FileResult DryRunOs::copyFile(const std::string& source, const std::string& target)
 {
-    record_.add(CopyFile{source, target});
-    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
-        return FileResult{kNameTooLong};
+    const Lookup from = lookUp(source);
+    Lookup onto = lookUp(target);
+    const bool onCd = from.place == Located::Place::Cd && from.state.kind == PathKind::File;
+    record_.add(CopyFile{source, target, onCd});
+    const int error = copyError(from, source, onto, target);
+    if (error == 0) {
+        // The copy takes the source's attributes, as a file copied from a CD arrives read-only.
+        overlay_[std::move(onto.key)] = {PathKind::File, from.state.readOnly, from.state.hidden,
+                                                  record_.currentLine()};
     }
-    const HostState from = stateOf(source);
-    if (from.kind != PathKind::File) {
-        return FileResult{from.kind == PathKind::Directory                        ? kAccessDenied
-                          : stateOf(ParentOf(source)).kind == PathKind::Directory ? kFileNotFound
-                                                                                  : kPathNotFound};
-    }
-    if (stateOf(ParentOf(target)).kind != PathKind::Directory) {
-        return FileResult{kPathNotFound};
-    }
-    const HostState onto = stateOf(target);
-    if (onto.kind == PathKind::Directory || onto.readOnly || onto.hidden) {
-        return FileResult{kAccessDenied};
-    }
-    // The copy takes the source's attributes, as a file copied from a CD arrives read-only.
-    change(target, {PathKind::File, from.readOnly, from.hidden});
-    return FileResult{};
+    return FileResult{error};
 }
 
 FileResult DryRunOs::makeWritable(const std::string& path)
 {
-    HostState state = stateOf(path);
-    if (state.kind == PathKind::Missing) {
+    Lookup file = lookUp(path);
+    if (file.state.kind == PathKind::Missing) {
         return FileResult{kFileNotFound};
     }
-    state.readOnly = false;
-    change(path, state);
+    if (file.state.readOnly) {
+        file.state.readOnly = false;
+        overlay_[std::move(file.key)] = file.state;
+    }
     return FileResult{};
 }
 
 FileResult DryRunOs::deleteFile(const std::string& path)
 {
-    record_.add(DeleteFile{path});
+    Lookup file = lookUp(path);
+    record_.add(DeleteFile{path, file.state.copiedByLine});
     if (path.size() > kMaxFilePath) {
         return FileResult{kNameTooLong};
     }
-    const HostState state = stateOf(path);
-    if (state.kind == PathKind::Missing) {
-        return FileResult{stateOf(ParentOf(path)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound};
+    if (file.state.kind == PathKind::Missing) {
+        return FileResult{kindOf(ParentOf(path)) == PathKind::Directory ? kFileNotFound : kPathNotFound};
     }
-    if (state.kind == PathKind::Directory || state.readOnly) {
+    if (file.state.kind == PathKind::Directory || file.state.readOnly) {
         return FileResult{kAccessDenied};
     }
-    change(path, {});
+    overlay_[std::move(file.key)] = {};
     return FileResult{};
 }
 
 std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>& parameters,
                               const std::string& workingFolder)
 {
-    record_.add(StartProgram{file, parameters, workingFolder});
+    const Lookup program = lookUp(file);
+    const bool found = program.state.kind == PathKind::File;
+    record_.add(StartProgram{file, parameters, workingFolder,
+                             program.place == Located::Place::Install, found});
     // The shell's own numbers for a program that is not there.
     constexpr std::int32_t kStarted = 42;
-    if (fileExists(file)) {
+    if (found) {
         return kStarted;
     }
-    return stateOf(ParentOf(file)).kind == PathKind::Directory ? kFileNotFound : kPathNotFound;
+    return kindOf(ParentOf(file)) == PathKind::Directory ? kFileNotFound : kPathNotFound;
 }
 
 bool DryRunOs::windowExists(const std::string&)

@@ -42,8 +42,16 @@ public:
     bool isReadOnly(const std::string& path);
 
 private:
-    HostState stateOf(const std::string& path);
+    struct Lookup {
+        std::string key;
+        Located::Place place;
+        HostState state;
+    };
+    // Where the path lies and what is there now, the run's own changes included.
+    Lookup lookUp(const std::string& path);
+    PathKind kindOf(const std::string& path);
     void change(const std::string& path, HostState state);
+    int copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target);
 
     const DryRunPaths& paths_;
     DryRunRecord& record_;

@@ -1,6 +1,7 @@
 #include "tools/talvocheck/DryRunPaths.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/Cp1252Case.h"
 #include "platform/WindowsPath.h"
@@ -42,37 +43,63 @@ const FolderIndex& DryRunPaths::indexOf(const std::string& hostFolder) const
     return listing->second;
 }
 
-Located DryRunPaths::locate(const std::string& windowsPath) const
+DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
+{
+    constexpr std::size_t kRecentPaths = 1024;
+    if (recent_.empty()) {
+        recent_.resize(kRecentPaths);
+    }
+    Known& slot = recent_[std::hash<std::string>{}(windowsPath) % kRecentPaths];
+    // An empty key marks a place not used yet: every path has at least a drive.
+    if (slot.path != windowsPath || slot.resolved.key.empty()) {
+        slot.path = windowsPath;
+        slot.resolved = resolveAnew(windowsPath);
+        slot.host.reset();
+    }
+    return slot;
+}
+
+const Resolved& DryRunPaths::resolve(const std::string& windowsPath) const
+{
+    return known(windowsPath).resolved;
+}
+
+HostState DryRunPaths::hostStateOf(const std::string& windowsPath) const
+{
+    Known& entry = known(windowsPath);
+    if (!entry.host) {
+        entry.host = stateOf(entry.resolved.where);
+    }
+    return *entry.host;
+}
+
+Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const
 {
     // The parts below a root keep their letter case: the host's entries are looked up by them.
     std::vector<std::string> parts = SplitWindowsPath(windowsPath);
-    std::vector<std::string> folded(parts.size());
-    std::transform(parts.begin(), parts.end(), folded.begin(), [](const std::string& p) { return FoldCp1252(p); });
+    std::vector<std::string> folded;
+    folded.reserve(parts.size());
+    std::string key;
+    for (const std::string& part : parts) {
+        folded.push_back(FoldCp1252(part));
+        key += folded.back();
+        key += '\\';
+    }
     // Should one root lie inside the other, the deeper one owns its entries.
     const bool inCd = StartsWith(folded, cdParts_);
     const bool inInstall = StartsWith(folded, installParts_);
     if (inCd && (!inInstall || cdParts_.size() >= installParts_.size())) {
         parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(cdParts_.size()));
-        return {Located::Place::Cd, std::move(parts)};
+        return {std::move(key), {Located::Place::Cd, std::move(parts)}};
     }
     if (inInstall) {
         parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(installParts_.size()));
-        return {Located::Place::Install, std::move(parts)};
+        return {std::move(key), {Located::Place::Install, std::move(parts)}};
     }
     if (StartsWith(cdParts_, folded) || StartsWith(installParts_, folded)) {
-        return {Located::Place::Above, {}};
+        return {std::move(key), {Located::Place::Above, {}}};
     }
-    return {Located::Place::Elsewhere, {}};
-}
-
-std::string DryRunPaths::key(const std::string& windowsPath) const
-{
-    std::string key;
-    for (const std::string& part : SplitWindowsPath(windowsPath)) {
-        key += FoldCp1252(part);
-        key += '\\';
-    }
-    return key;
+    return {std::move(key), {Located::Place::Elsewhere, {}}};
 }
 
 DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
@@ -112,7 +139,7 @@ HostState DryRunPaths::stateOf(const Located& where) const
     if (found.resolved < where.parts.size()) {
         return {};
     }
-    return {found.last->directory ? PathKind::Directory : PathKind::File, found.last->readOnly, found.last->hidden};
+    return {found.last->directory ? PathKind::Directory : PathKind::File, found.last->readOnly, found.last->hidden, 0};
 }
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,11 +27,18 @@ struct Located {
     std::vector<std::string> parts;  // below the root
 };
 
-// What the host holds at a place.
+// What the host holds at a place, and for the dry run's own copies the line that made them.
 struct HostState {
     PathKind kind = PathKind::Missing;
     bool readOnly = false;
     bool hidden = false;
+    std::int64_t copiedByLine = 0;
+};
+
+// A Windows path resolved once: its key and its place.
+struct Resolved {
+    std::string key;
+    Located where;
 };
 
 // The one place that maps the installer's Windows paths to the host: names resolve as Windows
@@ -44,9 +52,12 @@ public:
     const std::string& installPath() const { return install_.windowsPath; }
     bool installIsStandIn() const { return !install_.hostFolder; }
 
-    Located locate(const std::string& windowsPath) const;
-    // A path resolved and letter case folded: equal keys name the same entry.
-    std::string key(const std::string& windowsPath) const;
+    // The key is the path resolved and letter case folded: equal keys name the same entry. The
+    // reference holds until the next call.
+    const Resolved& resolve(const std::string& windowsPath) const;
+    // What the host holds there, as stateOf(resolve(path).where).
+    HostState hostStateOf(const std::string& windowsPath) const;
+    Located locate(const std::string& windowsPath) const { return resolve(windowsPath).where; }
     // What the host holds at that place; roots and the folders above them are directories.
     HostState stateOf(const Located& where) const;
     PathKind kindOf(const Located& where) const { return stateOf(where).kind; }
@@ -66,6 +77,13 @@ private:
         const HostEntry* last = nullptr;
     };
     Walk walk(const Located& where) const;
+    struct Known {
+        std::string path;
+        Resolved resolved;
+        std::optional<HostState> host;
+    };
+    Known& known(const std::string& windowsPath) const;
+    Resolved resolveAnew(const std::string& windowsPath) const;
     const FolderIndex& indexOf(const std::string& hostFolder) const;
 
     PathRoot cd_;
@@ -74,6 +92,9 @@ private:
     std::vector<std::string> installParts_;  // folded
     // Neither folder changes during a dry run, so each is listed and indexed once.
     mutable std::map<std::string, FolderIndex> listings_;
+    // A run asks about the same few paths over and over (the folders on the way, talvo.exe):
+    // what it asked about lately is kept, in a fixed number of places chosen by the path.
+    mutable std::vector<Known> recent_;
 };
 
 }  // namespace talvo::check

@@ -16,16 +16,20 @@ struct StartProgram {
     std::string program;
     std::optional<std::string> parameters;
     std::string workingFolder;
+    bool inInstallFolder = false;
+    bool found = false;
 };
 struct CopyFile {
     std::string source;
     std::string target;
+    bool sourceOnCd = false;
 };
 struct CreateFolder {
     std::string folder;
 };
 struct DeleteFile {
     std::string file;
+    std::int64_t copiedByLine = 0;  // the line whose copy this deletes, if any
 };
 struct RefusedEntry {
     std::string entry;  // as the log shows it: long entries cut
@@ -58,6 +62,7 @@ public:
     void add(Action action) { current_.actions.push_back(std::move(action)); }
     void lineRead(std::int64_t number, ScriptSection section);
     void sectionBegins(ScriptSection section) { current_.beginsSection = section; }
+    std::int64_t currentLine() const { return current_.number; }
     // Hands on the line the run ended on.
     void finish();
 

@@ -179,6 +179,11 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
     if (entry.record.beginsSection) {
         return false;
     }
+    // Every marker is a bracketed word of 8 or 9 characters.
+    const auto bracket = entry.text.find('[');
+    if (bracket == std::string::npos || entry.text.size() < kDeleteMarker.size()) {
+        return false;
+    }
     const std::string trimmed = Trimmed(entry.text);
     for (const std::string* marker : {&kUpdatesMarker, &kAddOnsMarker, &kDeleteMarker}) {
         if (!SameIgnoringCase(trimmed, *marker)) {
@@ -236,8 +241,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
         const Action& action = actions[i];
         const LoggedFailure* logged = LoggedAfter(actions, i);
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
-            copiedBy_.emplace(paths_.key(copy->target), entry.number());
-            if (!onCd(copy->source)) {
+            if (!copy->sourceOnCd) {
                 if (sourcesMatter) {
                     Add(entry, Severity::Error, "missing-source",
                         "the file to copy is not on the CD: " + Quoted(copy->source) + AndLogs(logged));
@@ -256,8 +260,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                     Add(entry, Severity::Error, "missing-addon", "the add-on package is not on the CD: " + Quoted(package));
                 }
             }
-            const bool fromCd = paths_.locate(start->program).place != Located::Place::Install;
-            if (fromCd && section != ScriptSection::AddOns && !onCd(start->program)) {
+            if (!start->inInstallFolder && section != ScriptSection::AddOns && !start->found) {
                 if (sourcesMatter) {
                     Add(entry, Severity::Error, "missing-program",
                         "the program to start is not on the CD: " + Quoted(start->program) + AndLogs(logged));
@@ -271,10 +274,10 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 "the installer refuses the path " + Quoted(refused->entry) +
                     " (it would reach outside its folder or name a device) and skips the entry" + AndLogs(logged));
         } else if (const auto* removal = std::get_if<DeleteFile>(&action)) {
-            const auto copied = copiedBy_.find(paths_.key(removal->file));
-            if (copied != copiedBy_.end()) {
+            if (removal->copiedByLine != 0) {
                 Add(entry, Severity::Error, "deletes-copied",
-                    "deletes " + Quoted(removal->file) + ", which line " + std::to_string(copied->second) + " copies");
+                    "deletes " + Quoted(removal->file) + ", which line " + std::to_string(removal->copiedByLine) +
+                        " copies");
             } else if (logged != nullptr) {
                 Add(entry, Severity::Error, "delete-fails",
                     "the file " + Quoted(removal->file) + " cannot be deleted" + AndLogs(logged));

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
@@ -36,7 +35,6 @@ private:
     bool headerAccepted_ = false;
     bool addOnsFound_ = false;
     bool stopped_ = false;
-    std::unordered_map<std::string, std::int64_t> copiedBy_;  // copy target key -> line
 };
 
 }  // namespace talvo::check

@@ -117,20 +117,34 @@ public:
 
     void line(const ReportLine& line) override
     {
-        std::string out = "\nLine " + std::to_string(line.number()) + " [" +
-                          (line.record.section ? SectionName(*line.record.section) : "-") + "] " + Shown(line.text) +
-                          "\n";
+        out_.clear();
+        out_ += "\nLine ";
+        out_ += std::to_string(line.number());
+        out_ += " [";
+        out_ += line.record.section ? SectionName(*line.record.section) : "-";
+        out_ += "] ";
+        out_ += Shown(line.text);
+        out_ += '\n';
         if (line.record.actions.empty()) {
-            out += "  - " + Quietly(line) + "\n";
+            out_ += "  - ";
+            out_ += Quietly(line);
+            out_ += '\n';
         }
         for (const Action& action : line.record.actions) {
-            out += "  - " + Describe(action) + "\n";
+            out_ += "  - ";
+            out_ += Describe(action);
+            out_ += '\n';
         }
         for (const Finding& finding : line.findings) {
-            out += std::string("  ") + SeverityName(finding.severity) + " [" + finding.code + "]: " + finding.text +
-                   "\n";
+            out_ += "  ";
+            out_ += SeverityName(finding.severity);
+            out_ += " [";
+            out_ += finding.code;
+            out_ += "]: ";
+            out_ += finding.text;
+            out_ += '\n';
         }
-        sink_(out);
+        sink_(out_);
     }
 
     void end(const ReportTotals& totals) override
@@ -157,6 +171,7 @@ public:
 
 private:
     ReportSink sink_;
+    std::string out_;  // one line's text, its room kept from line to line
     bool failureShown_ = false;
 };
 
