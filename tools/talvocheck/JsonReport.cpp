@@ -7,11 +7,16 @@ namespace talvo::check {
 
 namespace {
 
-// A JSON string from a Windows-1252 text.
-std::string Json(const std::string& cp1252)
+// Appends a Windows-1252 text as a JSON string.
+void AppendJson(std::string& out, const std::string& cp1252)
 {
-    std::string out = "\"";
-    for (char c : Cp1252ToUtf8(cp1252)) {
+    out += '"';
+    for (const char c : cp1252) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            out += Cp1252ToUtf8(std::string(1, c));
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -28,7 +33,14 @@ std::string Json(const std::string& cp1252)
             }
         }
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string Json(const std::string& cp1252)
+{
+    std::string out;
+    AppendJson(out, cp1252);
+    return out;
 }
 
 std::string JsonOrNull(const std::optional<std::string>& text)
@@ -86,32 +98,43 @@ std::string ActionJson(const Action& action)
     return std::visit(Writer{}, action);
 }
 
-template <typename Items, typename Write>
-std::string Array(const Items& items, Write write, const char* indent)
+// One line's object, appended to `out` piece by piece: a script can have a million of them.
+void AppendLineJson(std::string& out, const ReportLine& line)
 {
-    if (items.empty()) {
-        return "[]";
-    }
-    std::string out = "[";
-    for (const auto& item : items) {
-        out += (out.size() > 1 ? "," : "") + std::string("\n") + indent + write(item);
-    }
-    return out + "]";
-}
-
-std::string LineJson(const ReportLine& line)
-{
-    const auto section = [](const std::optional<ScriptSection>& s) {
-        return s ? Json(std::string(SectionName(*s))) : "null";
+    const auto section = [&](const std::optional<ScriptSection>& s) {
+        if (s) {
+            AppendJson(out, SectionName(*s));
+        } else {
+            out += "null";
+        }
     };
-    return Object({Field("line", std::to_string(line.number())), Field("section", section(line.record.section)),
-                   Field("text", Json(line.text)), Field("pastEnd", line.pastEnd ? "true" : "false"),
-                   Field("begins", section(line.record.beginsSection)),
-                   Field("actions", Array(line.record.actions, ActionJson, "      ")),
-                   Field("findings", Array(line.findings, [](const Finding& f) {
-                             return Object({Field("severity", Json(std::string(SeverityName(f.severity)))),
-                                            Field("code", Json(f.code)), Field("text", Json(f.text))});
-                         }, "      "))});
+    out += "{\"line\": ";
+    out += std::to_string(line.number());
+    out += ", \"section\": ";
+    section(line.record.section);
+    out += ", \"text\": ";
+    AppendJson(out, line.text);
+    out += line.pastEnd ? ", \"pastEnd\": true" : ", \"pastEnd\": false";
+    out += ", \"begins\": ";
+    section(line.record.beginsSection);
+    out += ", \"actions\": [";
+    for (std::size_t i = 0; i < line.record.actions.size(); ++i) {
+        out += i == 0 ? "\n      " : ",\n      ";
+        out += ActionJson(line.record.actions[i]);
+    }
+    out += "], \"findings\": [";
+    for (std::size_t i = 0; i < line.findings.size(); ++i) {
+        const Finding& f = line.findings[i];
+        out += i == 0 ? "\n      " : ",\n      ";
+        out += "{\"severity\": ";
+        AppendJson(out, SeverityName(f.severity));
+        out += ", \"code\": ";
+        AppendJson(out, f.code);
+        out += ", \"text\": ";
+        AppendJson(out, f.text);
+        out += '}';
+    }
+    out += "]}";
 }
 
 // Written as the check goes: the folders first, then each line, then the totals.
@@ -140,7 +163,9 @@ public:
 
     void line(const ReportLine& line) override
     {
-        sink_((first_ ? "\n    " : ",\n    ") + LineJson(line));
+        out_.assign(first_ ? "\n    " : ",\n    ");
+        AppendLineJson(out_, line);
+        sink_(out_);
         first_ = false;
     }
 
@@ -166,6 +191,7 @@ public:
 
 private:
     ReportSink sink_;
+    std::string out_;  // one line's object, its room kept from line to line
     bool first_ = true;
 };
 
