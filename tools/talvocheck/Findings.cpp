@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "install/ScriptEntries.h"
 #include "platform/Cp1252Case.h"
 #include "tools/talvocheck/Cp1252.h"
 
@@ -224,6 +225,15 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
         Add(entry, Severity::Error, "empty-addon",
             "an empty line in the add-on section hands the add-on manager a bare \" /s\" after the CD folder");
         return;
+    }
+    if (section == ScriptSection::Updates && !text.empty() && IsBlank(text.back()) &&
+        ClassifyUpdateEntry(text) == UpdateEntryKind::File) {
+        const UpdateEntryKind meant = ClassifyUpdateEntry(Trimmed(text));
+        if (meant == UpdateEntryKind::Program || meant == UpdateEntryKind::UpdatePackage) {
+            Add(entry, Severity::Error, "blank-kind",
+                std::string("the blank or tab at the end makes the entry a file to copy, not ") +
+                    (meant == UpdateEntryKind::Program ? "a program to start" : "an update package for the updater"));
+        }
     }
     if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
         Add(entry, Severity::Warning, "blank-entry",

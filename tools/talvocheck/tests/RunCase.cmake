@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 #   line TEXT            the text report has a line TEXT; "!line" the opposite
 #   whole FILE           the text report equals FILE; "whole-json FILE" the JSON report
 #   cd NAME              the CD folder is this folder of the case (default cd)
-#   args A B ...         further arguments
+#   args A B ...         further arguments ({CD-GIVEN} expanded)
 #   stderr TEXT          the error output holds TEXT; "!stderr" the opposite
 #   stdout-empty         nothing on the standard output
 #   fixed FILE           pass --fixed; the copy written must equal FILE byte for byte
@@ -45,6 +45,7 @@ else()
   set(install_text "C:\\Talvo")
 endif()
 set(extra_args)
+set(args_line)
 set(readonly_files)
 set(install_name)
 set(fixed_expected)
@@ -76,7 +77,7 @@ while(NOT pending STREQUAL "")
     endif()
   elseif(line MATCHES "^cd ")
   elseif(line MATCHES "^args (.*)$")
-    separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
+    set(args_line "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^fixed (.*)$")
     set(fixed_expected "${CMAKE_MATCH_1}")
   elseif(line STREQUAL "nojson")
@@ -86,6 +87,11 @@ while(NOT pending STREQUAL "")
     set(check_${checks_count} "${line}")
   endif()
 endwhile()
+
+if(args_line)
+  string(REPLACE "{CD-GIVEN}" "${cd_arg}" args_line "${args_line}")
+  separate_arguments(extra_args UNIX_COMMAND "${args_line}")
+endif()
 
 function(run_checker out_text out_status)
   set(command ${EMULATOR} "${CHECKER}" "${cd_arg}")
