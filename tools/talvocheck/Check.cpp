@@ -5,7 +5,6 @@
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
-#include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/DryRunOs.h"
 #include "tools/talvocheck/DryRunWindow.h"
 #include "tools/talvocheck/Findings.h"
@@ -130,7 +129,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
         facts = ScanScript(*os.openQuietly(header.scriptPath));
         header.lineCount = CountLines(os.openQuietly(header.scriptPath));
     } catch (const InOutError& error) {
-        totals.failure = LiteralToCp1252(error.what());
+        totals.failure = error.what();
         header.failure = totals.failure;
         writer.begin(header);
         writer.end(totals);
@@ -142,7 +141,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     try {
         RunInstallation(os, window, paths.installPath(), &window);
     } catch (const InOutError& error) {
-        totals.failure = LiteralToCp1252(error.what());
+        totals.failure = error.what();
     }
     record.finish();
     stream->finish(nextUnread);

@@ -95,14 +95,4 @@ std::optional<std::string> Utf8ToCp1252(const std::string& text)
     return out;
 }
 
-std::string LiteralToCp1252(const std::string& text)
-{
-    constexpr bool kLiteralsAreUtf8 = sizeof("ü") == 3;
-    if constexpr (kLiteralsAreUtf8) {
-        return Utf8ToCp1252(text).value_or(text);
-    } else {
-        return text;
-    }
-}
-
 }  // namespace talvo::check

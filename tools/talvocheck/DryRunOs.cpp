@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/PlatformErrors.h"
+#include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo::check {
@@ -23,13 +24,11 @@ std::string ParentOf(const std::string& path)
     return last == std::string::npos ? std::string() : trimmed.substr(0, last);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
 
 class HostByteSource : public ByteSource {
 public:
-    explicit HostByteSource(std::unique_ptr<std::FILE, FileCloser> file) : file_(std::move(file)) {}
+    explicit HostByteSource(UniqueFile file) : file_(std::move(file)) {}
 
     std::size_t read(char* buffer, std::size_t size) override
     {
@@ -41,7 +40,7 @@ public:
     }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    UniqueFile file_;
 };
 
 }  // namespace
@@ -218,7 +217,7 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (host.error != 0) {
         throw InOutError(host.error);
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host.path.c_str(), "rb"));
+    UniqueFile file(std::fopen(host.path.c_str(), "rb"));
     if (!file) {
         throw InOutError(kAccessDenied);
     }

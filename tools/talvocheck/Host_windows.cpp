@@ -6,24 +6,21 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
-#include "platform/win32/Win32Handles.h"
+#include "platform/UniqueHandle.h"
 
 namespace talvo::check {
 
 namespace {
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
+using UniqueDir = UniqueHandle<DIR*, closedir>;
 }  // namespace
 
-// The C runtime's directory and stat functions take and return ANSI text, the same text the
+// The C runtime's directory functions and the system's ANSI calls take and return ANSI text, the same text the
 // installer's ANSI calls see, so names need no conversion here.
 std::vector<HostEntry> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return entries;
     }
@@ -67,7 +64,7 @@ bool SameHostFile(const std::string& a, const std::string& b)
         if (file == INVALID_HANDLE_VALUE) {
             return std::nullopt;
         }
-        const UniqueKernelHandle owner(file);
+        const UniqueHandle<HANDLE, CloseHandle> owner(file);
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(file, &info) == FALSE) {
             return std::nullopt;

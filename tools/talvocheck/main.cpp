@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/UniqueHandle.h"
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
 #include "tools/talvocheck/FixedCopy.h"
@@ -20,6 +21,8 @@ namespace {
 using namespace talvo::check;
 
 // How the CD and the installation folder look to the installer when the checker is not on Windows.
+using UniqueFile = talvo::UniqueHandle<std::FILE*, std::fclose>;
+
 const char* const kCdStandIn = "X:\\CD";
 const char* const kInstallStandIn = "C:\\Talvo";
 
@@ -94,7 +97,7 @@ void Write(const std::string& text)
 
 std::string ReadHostFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    const UniqueFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         throw UsageError{"cannot read \"" + path + "\""};
     }
@@ -126,9 +129,10 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
                          "\" holds the character " + code +
                          ", which Windows-1252 cannot hold; no corrected copy written to \"" + typed + "\""};
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(typed.c_str(), "wb"), std::fclose);
-    if (!out || std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) != fixed.bytes.size() ||
-        std::fclose(out.release()) != 0) {
+    UniqueFile out(std::fopen(typed.c_str(), "wb"));
+    const bool written = out && std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) == fixed.bytes.size();
+    // A full disk may show only when the last buffer goes out.
+    if (!written || std::fflush(out.get()) != 0) {
         throw UsageError{"cannot write \"" + typed + "\""};
     }
     std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(), typed.c_str());
