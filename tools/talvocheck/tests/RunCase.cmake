@@ -89,7 +89,9 @@ while(NOT pending STREQUAL "")
 endwhile()
 
 if(args_line)
-  string(REPLACE "{CD-GIVEN}" "${cd_arg}" args_line "${args_line}")
+  # Forward slashes, which Windows takes as well, survive the splitting into arguments.
+  string(REPLACE "\\" "/" cd_slashed "${cd_arg}")
+  string(REPLACE "{CD-GIVEN}" "${cd_slashed}" args_line "${args_line}")
   separate_arguments(extra_args UNIX_COMMAND "${args_line}")
 endif()
 
