@@ -260,7 +260,7 @@ void RunAxis(const Options& options, const char* title, const char* unit, const 
              Write writeScript)
 {
     std::printf("\n%s\n", title);
-    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s\n", unit, "time s", "x/dbl", "peak MB", "x/dbl",
+    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s\n", unit, "time s", "x/dbl", "peak MiB", "x/dbl",
                 "us/line", "KB/line", "wc -l s", "x wc -l", "status");
     long previousSize = 0;
     double previousSeconds = 0;

@@ -9,6 +9,7 @@ work=$WORK_ROOT/$case_name
 rm -rf "$work"
 mkdir -p "$work" "$SCREENSHOTS"
 source "$(dirname "${BASH_SOURCE[0]}")/../wine/session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
 
 app_pid=
 stop_case() {
@@ -35,20 +36,13 @@ fail() {
     exit 1
 }
 
-# Runs the driver; its output (ANSI bytes, converted to UTF-8) is in $exact, and in $out without
-# the trailing line ends. Wine's helper processes would hold a pipe open, so it goes through a file.
 drive() {
-    if ! wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
-        fail "driver $* -> $(cat "$work/driver.err")"
-    fi
-    exact=$(iconv -f CP1252 -t UTF-8 <"$work/driver.out"; echo .)
-    exact=${exact%.}
-    out=$(printf '%s' "$exact")
+    drive_call "$work/driver" "$@" || fail "driver $* -> $(cat "$work/driver.err")"
 }
 
 # Asks the driver for a check that is expected to fail (a bounded wait that must run out, say).
 drive_fails() {
-    if wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
+    if drive_call "$work/driver" "$@"; then
         fail "driver $* succeeded"
     fi
 }
