@@ -5,14 +5,12 @@
 #include <string>
 
 #include "platform/OsServices.h"
-#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32Handles.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
 #include "platform/WindowOperations.h"
 
 namespace talvo {
-
-using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
 
 // A control's place in the client area.
 struct Bounds {
