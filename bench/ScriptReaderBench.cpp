@@ -5,27 +5,22 @@
 //   script_reader_bench --count SCRIPT_PATH       count once and print the count (the child whose
 //                                                 peak memory is measured)
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ChildProcess.h"
 #include "bench/PosixFile.h"
 #include "install/ScriptReader.h"
 #include "tests/fake/FakeOsServices.h"
-
-extern char** environ;
 
 namespace talvo::bench {
 namespace {
@@ -100,50 +95,21 @@ std::uint64_t GenerateScript(const std::string& path, std::uint64_t minimumBytes
     return bytes;
 }
 
+// Runs a program to its end and gives its standard output and peak memory.
 struct Child {
     std::string output;
     long maxRssKilobytes = 0;
 };
 
-// Runs a program to its end, with its standard output collected; peak memory from wait4.
-Child RunChild(const std::vector<std::string>& args)
+Child RunToEnd(const std::vector<std::string>& args, const std::string& outputPath)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    UniqueFd reading(pipeEnds[0]);
-    UniqueFd writing(pipeEnds[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writing.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, reading.get());
-    posix_spawn_file_actions_addclose(&actions, writing.get());
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    // The child now holds the only writing end, so the reading below ends when the child does.
-    writing.reset();
-    if (spawned != 0) {
-        throw std::runtime_error("cannot start " + args[0]);
-    }
-    Child child;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(reading.get(), buffer, sizeof buffer)) > 0;) {
-        child.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    reading.reset();
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ChildRun run = RunChild(args, outputPath);
+    if (run.exitStatus != 0) {
         throw std::runtime_error(args[0] + " failed");
     }
-    child.maxRssKilobytes = usage.ru_maxrss;
+    std::ifstream in(outputPath, std::ios::binary);
+    Child child{std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), run.maxRssKilobytes};
+    std::remove(outputPath.c_str());
     return child;
 }
 
@@ -161,6 +127,7 @@ int Measure(const std::string& self, const std::string& path, std::uint64_t size
     const std::uint64_t bytes = GenerateScript(path, sizeMegabytes * 1000 * 1000, lines);
     const std::string emptyPath = path + ".empty";
     std::ofstream(emptyPath, std::ios::binary | std::ios::trunc).close();
+    const std::string output = path + ".out";
     std::printf("script: %s, %.1f MB, %lld lines\n", path.c_str(), static_cast<double>(bytes) / kMegabyte,
                 static_cast<long long>(lines));
 
@@ -172,12 +139,12 @@ int Measure(const std::string& self, const std::string& path, std::uint64_t size
     for (int round = 0; round < kRounds; ++round) {
         readerSeconds = std::min(readerSeconds, Seconds([&] { countsAgree &= CountWithReader(path) == lines; }));
         wcSeconds = std::min(wcSeconds, Seconds([&] {
-                                 countsAgree &= std::atoll(RunChild({"wc", "-l", path}).output.c_str()) == lines;
+                                 countsAgree &= std::atoll(RunToEnd({"wc", "-l", path}, output).output.c_str()) == lines;
                              }));
     }
 
-    const Child empty = RunChild({self, "--count", emptyPath});
-    const Child full = RunChild({self, "--count", path});
+    const Child empty = RunToEnd({self, "--count", emptyPath}, output);
+    const Child full = RunToEnd({self, "--count", path}, output);
     countsAgree = countsAgree && std::atoll(empty.output.c_str()) == 0 && std::atoll(full.output.c_str()) == lines;
     std::remove(emptyPath.c_str());
     std::remove(path.c_str());

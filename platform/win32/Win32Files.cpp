@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/PlatformErrors.h"
@@ -48,10 +47,13 @@ std::string FolderOf(const std::string& path)
 }
 
 // A name of the 8.3 form, as GetTempFileNameA makes them, so that it is no longer than it must be.
+// The digits are made by hand: the formatted-output functions would add a seventh to the program.
 std::string TemporaryName(DWORD number)
 {
-    char name[16] = {};
-    std::snprintf(name, sizeof name, "~tlv%04lX.tmp", static_cast<unsigned long>(number & 0xFFFFu));
+    std::string name = "~tlv0000.tmp";
+    for (std::size_t digit = 7; digit >= 4; --digit, number >>= 4) {
+        name[digit] = "0123456789ABCDEF"[number & 0xFu];
+    }
     return name;
 }
 

@@ -92,6 +92,15 @@ bool hasExited(const UniqueKernelHandle& process)
     return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
 }
 
+// Waits for the end of any of the processes, up to the bound: for a test that a process must not
+// end while it waits for another.
+bool anyExitsWithin(const std::vector<HANDLE>& processes, std::chrono::milliseconds bound)
+{
+    const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(processes.size()), processes.data(), FALSE,
+                                                static_cast<DWORD>(bound.count()));
+    return result != WAIT_TIMEOUT;
+}
+
 DWORD exitCodeOf(const UniqueKernelHandle& process)
 {
     const auto waitMs = static_cast<DWORD>(std::chrono::milliseconds(kExitTimeout).count());
@@ -295,7 +304,7 @@ TEST(StartRecords, WaitsForAProgramThatHoldsTheFileAlone)
 
     const auto process = startProcess("\"" + program + "\" waited", scratch);
     ASSERT_TRUE(process);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(anyExitsWithin({process.get()}, std::chrono::milliseconds(300))) << "the stand-in did not wait";
     holder = UniqueKernelHandle();
 
     EXPECT_EQ(exitCodeOf(process), 0u);
@@ -314,10 +323,8 @@ TEST(StartRecords, WaitForTheWriterBeforeThem)
     std::vector<UniqueKernelHandle> processes;
     processes.push_back(startProcess("\"" + program + "\" first", scratch));
     processes.push_back(startProcess("\"" + program + "\" second", scratch));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (const auto& process : processes) {
-        EXPECT_FALSE(hasExited(process)) << "a stand-in wrote past the lock";
-    }
+    EXPECT_FALSE(anyExitsWithin({processes[0].get(), processes[1].get()}, std::chrono::milliseconds(500)))
+        << "a stand-in wrote past the lock";
     UnlockFileEx(writer.get(), 0, MAXDWORD, MAXDWORD, &whole);
     writer = UniqueKernelHandle();
 

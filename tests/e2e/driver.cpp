@@ -278,8 +278,6 @@ void PressKey(HWND window, const std::string& key)
 
 // ---- the shell's folder dialog -----------------------------------------------------------------
 
-constexpr DWORD kFolderDialogSettle = 1500;  // the dialog fills its tree after it appears
-
 struct FolderDialogSearch {
     HWND owner;
     HWND found;
@@ -302,6 +300,14 @@ HWND FindFolderDialog(HWND owner)
     FolderDialogSearch search{owner, nullptr};
     EnumWindows(MatchFolderDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The dialog calls the program back and fills its tree before it is shown; once it is visible and
+// answers with a filled tree, it can be driven.
+bool FolderDialogReady(HWND dialog)
+{
+    const HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    return IsWindowVisible(dialog) && tree != nullptr && Ask(tree, TVM_GETCOUNT) > 0;
 }
 
 HWND FolderDialog(HWND owner)
@@ -496,9 +502,12 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "wait-log" && args.size() == 4) {
         const HWND window = MainWindow(caption);
         const std::string line = args[2] + "\r\n";
-        if (!PollUntil(number(3), [&] { return LogOf(window).find(line) != std::string::npos; })) {
+        std::string log;
+        if (!PollUntil(number(3), [&] { return (log = LogOf(window)).find(line) != std::string::npos; })) {
             Fail("the log never showed \"" + args[2] + "\"");
         }
+        // The log as it was then: the window may be closed at once afterwards.
+        Print(log);
     } else if (command == "wait-button" && args.size() == 5) {
         const HWND button = ButtonByText(MainWindow(caption), args[2]);
         const bool wanted = args[3] == "enabled";
@@ -556,10 +565,12 @@ int wmain(int argc, wchar_t** wargv)
         Print(TextSize(caption, std::stoi(args[2]), args[3]) + "\n");
     } else if (command == "folder-open" && args.size() == 3) {
         const HWND owner = MainWindow(caption);
-        if (!PollUntil(number(2), [&] { return FindFolderDialog(owner) != nullptr; })) {
+        if (!PollUntil(number(2), [&] {
+                const HWND dialog = FindFolderDialog(owner);
+                return dialog != nullptr && FolderDialogReady(dialog);
+            })) {
             Fail("no folder dialog opened");
         }
-        Sleep(kFolderDialogSettle);
     } else if (command == "folder-selected") {
         Print(SelectedFolder(FolderDialog(MainWindow(caption))) + "\n");
     } else if (command == "folder-pick" && args.size() == 3) {

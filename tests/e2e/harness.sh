@@ -2,48 +2,33 @@
 # from a CD folder inside that prefix, and the driver that works its window from outside.
 # Each case has its own display so that cases can run side by side and screenshots show one window.
 
-: "${TALVO_WINE_TEMPLATE:?run inside the Wine session of tests/wine/session.sh}"
+: "${TALVO_WINE_ROOT:?TALVO_WINE_ROOT must name the folder of the Wine session}"
 : "${DRIVER:?}" "${INSTALLER:?}" "${WORK_ROOT:?}" "${SCREENSHOTS:?}"
 
 work=$WORK_ROOT/$case_name
 rm -rf "$work"
 mkdir -p "$work" "$SCREENSHOTS"
-export WINEPREFIX=$work/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-"$(dirname "${BASH_SOURCE[0]}")/../wine/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
+source "$(dirname "${BASH_SOURCE[0]}")/../wine/session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
+
+app_pid=
+stop_case() {
+    if [ -n "$app_pid" ]; then
+        WINEPREFIX=$TALVO_WINE_OWN_PREFIX wineserver -k >/dev/null 2>&1 </dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    wine_session_stop
+}
+trap stop_case EXIT
+
+wine_environment
+wine_template_make "$TALVO_WINE_ROOT" >/dev/null || exit 1
+wine_xvfb_start "$work" || exit 1
+wine_prefix_start "$work/prefix" || exit 1
 drive_c=$WINEPREFIX/drive_c
 cd_folder=$drive_c/CD
 talvo_folder=$drive_c/Talvo
 mkdir -p "$cd_folder" "$talvo_folder"
-
-xvfb_pid=
-app_pid=
-stop_case() {
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    if [ -n "$app_pid" ]; then
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill -TERM "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    # A prefix is over a gigabyte; the case's logs and screenshots stay.
-    rm -rf "$WINEPREFIX"
-}
-trap stop_case EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# Bounded generously: with many cases starting at once a display can take seconds.
-for _ in $(seq 1 600); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(tr -d '\n' <"$work/display")
-wineserver -p >/dev/null 2>&1 </dev/null
 
 fail() {
     echo "FAILED ($case_name): $*"
@@ -51,20 +36,13 @@ fail() {
     exit 1
 }
 
-# Runs the driver; its output (ANSI bytes, converted to UTF-8) is in $exact, and in $out without
-# the trailing line ends. Wine's helper processes would hold a pipe open, so it goes through a file.
 drive() {
-    if ! wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
-        fail "driver $* -> $(cat "$work/driver.err")"
-    fi
-    exact=$(iconv -f CP1252 -t UTF-8 <"$work/driver.out"; echo .)
-    exact=${exact%.}
-    out=$(printf '%s' "$exact")
+    drive_call "$work/driver" "$@" || fail "driver $* -> $(cat "$work/driver.err")"
 }
 
 # Asks the driver for a check that is expected to fail (a bounded wait that must run out, say).
 drive_fails() {
-    if wine "$DRIVER" "$@" >"$work/driver.out" 2>"$work/driver.err" </dev/null; then
+    if drive_call "$work/driver" "$@"; then
         fail "driver $* succeeded"
     fi
 }

@@ -6,18 +6,17 @@
 set -u
 register=$1
 recorder=$2
-: "${TALVO_WINE_TEMPLATE:?run inside the Wine session of tests/wine/session.sh}"
+: "${TALVO_WINE_ROOT:?TALVO_WINE_ROOT must name the folder of the Wine session}"
+source "$(dirname "$0")/../wine/session.sh"
+wine_session_join "$TALVO_WINE_ROOT" || { echo "no Wine session in $TALVO_WINE_ROOT" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvo-filetypes.XXXXXX")
-export WINEPREFIX="$work/prefix"
-export WINEDEBUG=-all
-"$(dirname "$0")/../wine/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
 cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
+    wine_session_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-wineserver -p >/dev/null 2>&1 </dev/null
+wine_prefix_start "$work/prefix" || exit 1
 
 failures=0
 fail() {

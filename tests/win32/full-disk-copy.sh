@@ -4,7 +4,9 @@
 # test mount a file system.
 set -u
 tests=$1
-: "${WINEPREFIX:?run inside the Wine session of tests/wine/session.sh}"
+: "${TALVO_WINE_ROOT:?TALVO_WINE_ROOT must name the folder of the Wine session}"
+source "$(dirname "$0")/../wine/session.sh"
+wine_session_join "$TALVO_WINE_ROOT" || { echo "no Wine session in $TALVO_WINE_ROOT" >&2; exit 1; }
 
 volume=$(mktemp -d "${TMPDIR:-/tmp}/talvo-fulldisk.XXXXXX")
 if ! mount -t tmpfs -o size=64k tmpfs "$volume" 2>/dev/null; then

@@ -1,7 +1,19 @@
-# Sourced by scripts/test: a display for Wine (Xvfb) and a ready Wine prefix for this run.
-# Exports DISPLAY, WINEPREFIX (shared by the unit tests) and TALVO_WINE_TEMPLATE (copied by the
-# end-to-end tests, each of which gets a prefix of its own). scripts/demo uses the parts on their
-# own: wine_environment, wine_xvfb_start, wine_template_make and wine_session_stop.
+# Sourced by everything that runs Windows programs under Wine: the tests (through the CTest
+# fixture tests/wine/session-fixture and tests/wine/wine-run), the end-to-end cases, the demo and
+# the benchmarks. One place starts a display for Wine (Xvfb), makes the prefix template and copies
+# it into a prefix of a test's own.
+#
+#   wine_session_start ROOT   the session of a test run, left running for its tests: a display,
+#                             the template ROOT/template and the shared prefix ROOT/run
+#   wine_session_join ROOT    takes up a running session: exports DISPLAY, WINEPREFIX (the shared
+#                             prefix) and TALVO_WINE_TEMPLATE; fails when none runs
+#   wine_session_end ROOT     ends the session that wine_session_start left running
+#   wine_environment          Wine's settings for every command below
+#   wine_xvfb_start FOLDER    a display of this shell's own (DISPLAY, TALVO_XVFB_PID)
+#   wine_template_make ROOT   the template ROOT/template, made once (TALVO_WINE_TEMPLATE)
+#   wine_prefix_start PREFIX  a prefix of this shell's own, copied from the template (WINEPREFIX)
+#   wine_session_stop         stops what this shell started: the prefix's wineserver, the display,
+#                             and removes its own prefix
 #
 # Wine's first process in a prefix starts helpers (wineserver, services, the desktop process)
 # that inherit its standard output and keep it open, so no Wine command here writes to a pipe:
@@ -13,41 +25,71 @@ wine_session_start() {
     local root=$1
     mkdir -p "$root"
     root=$(cd "$root" && pwd)
-    TALVO_WINE_ROOT=$root
     wine_environment
+    wine_session_end "$root"
 
     wine_xvfb_start "$root" || return 1
+    echo "$TALVO_XVFB_PID" >"$root/xvfb.pid"
     wine_template_make "$root" || return 1
-
-    export WINEPREFIX="$root/run"
-    # Processes left from an earlier, interrupted session would keep the old prefix in use.
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k >/dev/null 2>&1 </dev/null || true
-        wineserver -w >/dev/null 2>&1 </dev/null || true
-    fi
-    rm -rf "$WINEPREFIX"
-    "$talvo_wine_tools/copy-prefix" "$TALVO_WINE_TEMPLATE" "$WINEPREFIX"
-    rm -f "$WINEPREFIX/.ready"
-
-    # A wineserver that lives for the whole session makes every later start fast; the first
-    # program starts the prefix's services and desktop, so that the tests do not race for that.
-    wineserver -p >/dev/null 2>&1 </dev/null
+    wine_prefix_start "$root/run" || return 1
+    # The shared prefix stays when this shell ends: the tests use it until wine_session_end.
+    unset TALVO_WINE_OWN_PREFIX
+    # The first program starts the prefix's services and desktop, so that the tests do not race
+    # for that.
     if ! wine cmd /c exit >"$root/warmup.log" 2>&1 </dev/null; then
         echo "wine session: Wine does not start programs; see $root/warmup.log" >&2
         return 1
     fi
+    touch "$root/run/.session"
+}
+
+wine_session_join() {
+    local root=$1
+    wine_environment
+    [ -f "$root/run/.session" ] && [ -f "$root/xvfb.pid" ] || return 1
+    kill -0 "$(cat "$root/xvfb.pid")" 2>/dev/null || return 1
+    export DISPLAY=":$(head -n 1 "$root/xvfb.display")"
+    export WINEPREFIX=$root/run
+    export TALVO_WINE_TEMPLATE=$root/template
+}
+
+wine_session_end() {
+    local root=$1 pid
+    if [ -d "$root/run" ]; then
+        WINEPREFIX=$root/run wineserver -k >/dev/null 2>&1 </dev/null || true
+        WINEPREFIX=$root/run wineserver -w >/dev/null 2>&1 </dev/null || true
+        rm -rf "$root/run"
+    fi
+    if [ -f "$root/xvfb.pid" ]; then
+        pid=$(cat "$root/xvfb.pid")
+        # Only the display this session started, not a process that took over its number since.
+        if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]; then
+            kill -TERM "$pid" 2>/dev/null || true
+            local _
+            for _ in $(seq 1 200); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.05
+            done
+        fi
+        rm -f "$root/xvfb.pid"
+    fi
 }
 
 wine_session_stop() {
-    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
-        wineserver -k >/dev/null 2>&1 </dev/null || true
-        wineserver -w >/dev/null 2>&1 </dev/null || true
+    if [ -n "${TALVO_WINE_OWN_PREFIX:-}" ]; then
+        WINEPREFIX=$TALVO_WINE_OWN_PREFIX wineserver -k >/dev/null 2>&1 </dev/null || true
+        WINEPREFIX=$TALVO_WINE_OWN_PREFIX wineserver -w >/dev/null 2>&1 </dev/null || true
     fi
     if [ -n "${TALVO_XVFB_PID:-}" ]; then
         # SIGTERM: a killed Xvfb leaves a lock file that blocks its display number.
         kill -TERM "$TALVO_XVFB_PID" 2>/dev/null || true
         wait "$TALVO_XVFB_PID" 2>/dev/null || true
         unset TALVO_XVFB_PID
+    fi
+    if [ -n "${TALVO_WINE_OWN_PREFIX:-}" ]; then
+        # A prefix is over a gigabyte; the logs beside it stay.
+        rm -rf "$TALVO_WINE_OWN_PREFIX"
+        unset TALVO_WINE_OWN_PREFIX
     fi
 }
 
@@ -57,17 +99,18 @@ wine_environment() {
     export WINEDLLOVERRIDES="mscoree,mshtml="
 }
 
-# wine_xvfb_start FOLDER: exports DISPLAY and sets TALVO_XVFB_PID, which wine_session_stop ends.
 # Xvfb picks a free display itself and writes its number once it accepts connections, which
 # avoids racing other sessions for a number found free a moment earlier.
 wine_xvfb_start() {
     local root=$1
     local numberFile="$root/xvfb.display"
+    mkdir -p "$root"
     rm -f "$numberFile"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >"$root/xvfb.log" 2>&1 </dev/null &
     TALVO_XVFB_PID=$!
+    # Bounded generously: with many displays starting at once one can take seconds.
     local i
-    for i in $(seq 1 200); do
+    for i in $(seq 1 600); do
         if grep -q '^[0-9][0-9]*$' "$numberFile" 2>/dev/null; then
             export DISPLAY=":$(head -n 1 "$numberFile")"
             return 0
@@ -83,7 +126,6 @@ wine_xvfb_start() {
     return 1
 }
 
-# wine_template_make FOLDER: exports TALVO_WINE_TEMPLATE, FOLDER/template, and makes it if needed.
 # The template is made once per build folder and Wine version, built under another name and
 # renamed when complete, so an interrupted creation is never taken for a ready prefix. A lock keeps
 # two sessions on the same folder from building it at once.
@@ -113,4 +155,21 @@ wine_template_make() {
         echo "$version" >"$building/.ready"
         mv "$building" "$TALVO_WINE_TEMPLATE"
     ) 9>"$root/template.lock"
+}
+
+# A wineserver that lives as long as the prefix is used makes every later start fast.
+wine_prefix_start() {
+    local prefix=$1
+    : "${TALVO_WINE_TEMPLATE:?wine_prefix_start needs the template of wine_template_make}"
+    if [ -d "$prefix" ]; then
+        # Processes left from an earlier, interrupted run would keep the old prefix in use.
+        WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+        WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 </dev/null || true
+        rm -rf "$prefix"
+    fi
+    "$talvo_wine_tools/copy-prefix" "$TALVO_WINE_TEMPLATE" "$prefix" || return 1
+    rm -f "$prefix/.ready"
+    export WINEPREFIX=$prefix
+    TALVO_WINE_OWN_PREFIX=$prefix
+    wineserver -p >/dev/null 2>&1 </dev/null
 }
