@@ -50,16 +50,10 @@ public:
         for (std::int64_t number = nextUnread; number <= lineCount_; ++number) {
             lineDone(LineRecord{number, std::nullopt, std::nullopt, {}});
         }
-        if (held_.empty()) {
-            return;
-        }
-        // Line 1 of an empty script is the run's read past its end.
         for (ReportLine& line : held_) {
+            findings_.check(line);
             if (line.number() == lastNumber()) {
-                findings_.check(line);
                 findings_.checkEnd(line);
-            } else {
-                findings_.check(line);
             }
             count(line);
             writer_.line(line);
@@ -68,6 +62,7 @@ public:
     }
 
 private:
+    // An empty script's last line is line 1, which the run reads past its end.
     std::int64_t lastNumber() const { return lineCount_ < 1 ? 1 : lineCount_; }
 
     ReportLine make(LineRecord&& record)
