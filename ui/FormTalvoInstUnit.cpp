@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "location/FolderChoice.h"
+#include "ui/DialogKeys.h"
 #include "ui/ErrorBox.h"
 #include "ui/TextExtent.h"
 #include "ui/WindowClass.h"
@@ -86,17 +87,33 @@ Bounds Arranged(const Design& design, int dx, int dy)
 
 // The choice loop's view of the component, shown over the main window. The dialog is modal: when
 // it opens inside a run's pump, the run waits until it is closed and then reads the new folder.
+// `beforeShowing` runs before each opening, whose message loop shows the window.
+template <typename BeforeShowing>
 class OwnedFolderBrowser : public FolderBrowser {
 public:
-    OwnedFolderBrowser(TFolderBrowse& browse, HWND owner) : browse_(browse), owner_(owner) {}
+    OwnedFolderBrowser(TFolderBrowse& browse, HWND owner, BeforeShowing beforeShowing)
+        : browse_(browse), owner_(owner), beforeShowing_(beforeShowing)
+    {
+    }
 
-    bool Execute() override { return browse_.Execute(owner_); }
+    bool Execute() override
+    {
+        beforeShowing_();
+        return browse_.Execute(owner_);
+    }
     const std::string& directory() const override { return browse_.Directory; }
 
 private:
     TFolderBrowse& browse_;
     HWND owner_;
+    BeforeShowing beforeShowing_;
 };
+
+// The sizing borders keep their own pointers during a run.
+bool IsSizingBorder(WORD hitTest)
+{
+    return hitTest >= HTLEFT && hitTest <= HTBOTTOMRIGHT;
+}
 
 UniqueFont MakeFont(int height)
 {
@@ -156,6 +173,7 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
 
     // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
     SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
+    LeaveDialogKeysToNavigation(Memo1);
     SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, 100);
     SendMessageA(ProgressBar1, PBM_SETSTEP, 1, 0);
 }
@@ -185,6 +203,7 @@ void TFormTalvoInst::show()
 {
     try {
         FormShow();
+        flushLog();
     } catch (...) {
         showHandlerError(std::current_exception());
     }
@@ -198,6 +217,7 @@ void TFormTalvoInst::show()
 
 void TFormTalvoInst::showHandlerError(const std::exception_ptr& error) noexcept
 {
+    flushLog();
     ShowDefaultErrorBox(handle_, applicationTitle_, error);
 }
 
@@ -212,7 +232,10 @@ LRESULT CALLBACK TFormTalvoInst::windowProc(HWND window, UINT message, WPARAM wP
     // No exception may unwind into the system's code: an error that ends a handler is shown
     // here, and the program goes on with its message loop.
     try {
-        return self->handleMessage(message, wParam, lParam);
+        const LRESULT result = self->handleMessage(message, wParam, lParam);
+        // A handler's lines are in the log when control is back in a message loop.
+        self->flushLog();
+        return result;
     } catch (...) {
         self->showHandlerError(std::current_exception());
         return 0;
@@ -223,8 +246,22 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_COMMAND:
+        // A press sent while a run waits is handled at the run's next pump, as a posted one is:
+        // no handler runs inside a sleep.
+        if (waiting_) {
+            PostMessageA(handle_, WM_COMMAND, wParam, lParam);
+            return 0;
+        }
         onCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
+    case WM_SETCURSOR:
+        // The window works in the background while a run goes on: it takes input at the run's
+        // pumps only.
+        if (runs_ > 0 && !IsSizingBorder(LOWORD(lParam))) {
+            SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
+            return TRUE;
+        }
+        break;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) {
             arrange(LOWORD(lParam), HIWORD(lParam));
@@ -281,6 +318,42 @@ void TFormTalvoInst::restoreFocus()
     }
 }
 
+// After a run the keyboard works again without a click: Start lost the focus when the run disabled
+// it. A window that is not active gets the control when it is activated next.
+void TFormTalvoInst::focusAfterRun(HWND focusAtStart)
+{
+    HWND target = focusAtStart;
+    if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
+        // The first enabled control in tab order; the log when both buttons stay disabled.
+        target = GetNextDlgTabItem(handle_, nullptr, FALSE);
+    }
+    if (target == nullptr) {
+        return;
+    }
+    if (GetActiveWindow() == handle_) {
+        SetFocus(target);
+    } else {
+        lastFocus_ = target;
+    }
+}
+
+// The pointer changes when the mouse moves; one that rests over the window is given its new shape
+// at once.
+void TFormTalvoInst::refreshCursor()
+{
+    POINT point{};
+    if (!GetCursorPos(&point)) {
+        return;
+    }
+    HWND under = WindowFromPoint(point);
+    if (under != handle_ && !IsChild(handle_, under)) {
+        return;
+    }
+    const LPARAM position = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
+    const auto hitTest = static_cast<WORD>(SendMessageA(under, WM_NCHITTEST, 0, position));
+    SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hitTest, WM_MOUSEMOVE));
+}
+
 void TFormTalvoInst::onCommand(int id, HWND control)
 {
     // The dialog navigation turns Enter into IDOK; it presses the focused button. Escape
@@ -332,15 +405,27 @@ void TFormTalvoInst::arrange(int clientWidth, int clientHeight)
 
 void TFormTalvoInst::logLine(const std::string& text)
 {
-    const std::string line = text + "\r\n";
+    pendingLog_ += text;
+    pendingLog_ += "\r\n";
+}
+
+void TFormTalvoInst::flushLog() noexcept
+{
+    if (pendingLog_.empty()) {
+        return;
+    }
+    // Taken out first: the control notifies the window of the change, whose handling ends here too.
+    const std::string lines = std::move(pendingLog_);
+    pendingLog_.clear();
     const auto end = static_cast<WPARAM>(GetWindowTextLengthA(Memo1));
     SendMessageA(Memo1, EM_SETSEL, end, static_cast<LPARAM>(end));
-    SendMessageA(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
     SendMessageA(Memo1, EM_SCROLLCARET, 0, 0);
 }
 
 void TFormTalvoInst::clearLog()
 {
+    pendingLog_.clear();
     SetWindowTextA(Memo1, "");
 }
 
@@ -371,13 +456,52 @@ void TFormTalvoInst::enableClose(bool enabled)
 
 void TFormTalvoInst::showErrorBox(const std::string& text, const std::string& caption)
 {
+    flushLog();
     MessageBoxA(handle_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TFormTalvoInst::pump()
 {
+    flushLog();
     loop_.pump(handle_);
 }
+
+void TFormTalvoInst::messageWaitBegins() noexcept
+{
+    flushLog();
+    waiting_ = true;
+}
+
+void TFormTalvoInst::messageWaitEnds() noexcept
+{
+    waiting_ = false;
+}
+
+// While a run goes on: the pointer over the window; afterwards the focus. The scope ends when
+// the run ends, and also when an error ends the click, before the error is shown.
+class TFormTalvoInst::RunScope {
+public:
+    explicit RunScope(TFormTalvoInst& form) : form_(form)
+    {
+        HWND focus = GetFocus();
+        focusAtStart_ = focus != nullptr && IsChild(form_.handle_, focus) ? focus : nullptr;
+        ++form_.runs_;
+        form_.refreshCursor();
+    }
+    ~RunScope()
+    {
+        --form_.runs_;
+        form_.flushLog();
+        form_.refreshCursor();
+        form_.focusAfterRun(focusAtStart_);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    TFormTalvoInst& form_;
+    HWND focusAtStart_ = nullptr;
+};
 
 // ---- handlers --------------------------------------------------------------------------------
 
@@ -388,6 +512,7 @@ void TFormTalvoInst::FormShow()
 
 void TFormTalvoInst::BitBtn1Click()
 {
+    const RunScope run(*this);
     OnStartClick(os_, *this, InstallPath);
 }
 
@@ -398,7 +523,7 @@ void TFormTalvoInst::BitBtn2Click()
 
 void TFormTalvoInst::BitBtn3Click()
 {
-    OwnedFolderBrowser browser(FolderBrowse1, handle_);
+    OwnedFolderBrowser browser(FolderBrowse1, handle_, [this] { flushLog(); });
     ChooseInstallFolder(os_, *this, browser, InstallPath);
 }
 

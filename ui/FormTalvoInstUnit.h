@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/OsServices.h"
+#include "platform/win32/MessageWaitObserver.h"
 #include "platform/win32/UniqueHandle.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
@@ -24,7 +25,7 @@ struct Bounds {
 
 // The installer's one window: the log, the progress bar and the three buttons, built from the
 // standard Win32 controls so that screen readers and tests can read them.
-class TFormTalvoInst : public WindowOperations {
+class TFormTalvoInst : public WindowOperations, public MessageWaitObserver {
 public:
     TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle);
     ~TFormTalvoInst() override;
@@ -49,7 +50,13 @@ public:
     void showErrorBox(const std::string& text, const std::string& caption) override;
     void pump() override;
 
+    // While the operating-system services let the thread answer sent messages during a run.
+    void messageWaitBegins() noexcept override;
+    void messageWaitEnds() noexcept override;
+
 private:
+    class RunScope;
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void showHandlerError(const std::exception_ptr& error) noexcept;
@@ -60,6 +67,9 @@ private:
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
     void restoreFocus();
+    void focusAfterRun(HWND focusAtStart);
+    void refreshCursor();
+    void flushLog() noexcept;
     void autoSizeLabel1();
 
     void FormShow();
@@ -75,6 +85,12 @@ private:
     HWND handle_ = nullptr;
     SIZE designedClient_{};
     HWND lastFocus_ = nullptr;
+    // Lines logged since the log was last shown. Under Wine every append to the edit control costs
+    // about 20 ms, so the lines go to the control together, before the thread next handles a
+    // message, and nobody sees the log without them.
+    std::string pendingLog_;
+    int runs_ = 0;
+    bool waiting_ = false;
 
     // The controls belong to the window and are destroyed with it.
     HWND BitBtn1 = nullptr;
