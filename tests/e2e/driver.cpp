@@ -292,23 +292,26 @@ void TypeKeys(HWND window, const std::vector<std::string>& keys)
     SetForegroundWindow(window);
     Sleep(200);
     for (const std::string& key : keys) {
-        const bool shifted = key.rfind("shift+", 0) == 0;
-        const std::string name = shifted ? key.substr(6) : key;
+        const std::size_t plus = key.find('+');
+        const std::string modifierName = plus == std::string::npos ? "" : key.substr(0, plus);
+        const std::string name = plus == std::string::npos ? key : key.substr(plus + 1);
+        const WORD modifier = modifierName == "shift" ? VK_SHIFT : modifierName == "alt" ? VK_MENU : 0;
         const WORD code = name == "tab"      ? VK_TAB
                           : name == "escape" ? VK_ESCAPE
                           : name == "space"  ? VK_SPACE
                           : name == "return" ? VK_RETURN
+                          : name == "f4"     ? VK_F4
                                              : 0;
-        if (code == 0) {
+        if (code == 0 || (modifier == 0 && !modifierName.empty())) {
             Fail("no key " + key);
         }
-        if (shifted) {
-            SendKey(VK_SHIFT, false);
+        if (modifier != 0) {
+            SendKey(modifier, false);
         }
         SendKey(code, false);
         SendKey(code, true);
-        if (shifted) {
-            SendKey(VK_SHIFT, true);
+        if (modifier != 0) {
+            SendKey(modifier, true);
         }
     }
 }
@@ -514,7 +517,7 @@ int Usage()
 {
     std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
                "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
-               "       driver keys CAPTION [shift+]tab|escape|space|return... | wait-focus CAPTION NAME MS\n"
+               "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
                "       driver probe CAPTION MS\n"
                "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
