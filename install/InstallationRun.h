@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/OsServices.h"
-#include "ui/WindowOperations.h"
+#include "platform/WindowOperations.h"
 
 namespace talvo {
 

@@ -15,9 +15,16 @@ std::string FileNamePart(const std::string& path);
 // The text up to and including the last "\" or ":".
 std::string FolderPart(const std::string& path);
 
-// True for an entry that would reach outside the folder it is joined to: a ".." component
-// (split at "\" and "/", both separators to Windows), a leading "\" or "/", or a ":" anywhere
-// (drive letters, alternate data streams).
-bool LeavesItsFolder(const std::string& entry);
+// True for an entry that must not be joined to its folder: one that would reach outside it (a
+// ".." component, split at "\" and "/", both separators to Windows; a leading "\" or "/"; a ":"
+// anywhere: drive letters, alternate data streams), or one with a component that names a device.
+bool IsUnsafeEntry(const std::string& entry);
+
+// True for a path component that Windows takes for a device, whatever follows it: CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9 (and with the superscript digits 1 to 3), CONIN$ or CONOUT$ as the name before the first dot, in any letter
+// case, trailing blanks and dots dropped.
+bool NamesADevice(const std::string& component);
+// True when any component of the path, split at "\" and "/", names a device.
+bool HasDeviceComponent(const std::string& path);
 
 }  // namespace talvo

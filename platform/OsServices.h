@@ -29,6 +29,12 @@ struct RegistryValueInfo {
     std::uint32_t size = 0;
 };
 
+// The outcome of a file operation: the system's error number, 0 when the operation was done.
+struct FileResult {
+    int error = 0;
+    bool ok() const { return error == 0; }
+};
+
 // Registry value types, with the system's numbers.
 constexpr std::uint32_t kRegNone = 0;
 constexpr std::uint32_t kRegSz = 1;
@@ -51,10 +57,14 @@ public:
     virtual bool directoryExists(const std::string& path) = 0;
     // Creates one level; a failure raises InOutError.
     virtual void createDirectory(const std::string& path) = 0;
-    // Overwrites the target unless it is read-only or hidden; attributes go with the copy.
-    virtual bool copyFile(const std::string& source, const std::string& target) = 0;
-    // A read-only file is not deleted.
-    virtual bool deleteFile(const std::string& path) = 0;
+    // Overwrites the target unless it is read-only or hidden; the source's attributes go with the
+    // copy. All or nothing: a copy that fails leaves the target as it was.
+    virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
+    // Clears the read-only attribute; the other attributes stay.
+    virtual FileResult makeWritable(const std::string& path) = 0;
+    // A read-only file is not deleted; an absent one fails with "file not found" (2) or "path not
+    // found" (3).
+    virtual FileResult deleteFile(const std::string& path) = 0;
     // Starts a program through the shell without waiting for it; a result above 32 means started.
     virtual std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                                 const std::string& workingFolder) = 0;

@@ -5,6 +5,11 @@
 
 namespace talvo {
 
+// The operating system's error numbers that the logic tells apart.
+constexpr int kErrorFileNotFound = 2;
+constexpr int kErrorPathNotFound = 3;
+constexpr int kErrorAccessDenied = 5;
+
 // The platform's input/output error: the operating system's error number and the text shown for it.
 class InOutError : public std::runtime_error {
 public:

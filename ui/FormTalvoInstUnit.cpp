@@ -11,7 +11,7 @@
 #include "ui/TextExtent.h"
 #include "ui/WindowClass.h"
 #include "ui/WindowObject.h"
-#include "ui/logic/FormLogic.h"
+#include "handlers/FormLogic.h"
 
 namespace talvo {
 

@@ -9,7 +9,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
-#include "ui/WindowOperations.h"
+#include "platform/WindowOperations.h"
 
 namespace talvo {
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/PlatformErrors.h"
@@ -31,6 +32,26 @@ bool IsProtectedTarget(const std::string& path)
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
+}
+
+FileResult LastError()
+{
+    return FileResult{static_cast<int>(GetLastError())};
+}
+
+// The folder part of a path: up to its last "\" or "/", or the working directory for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const auto last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string(".") : path.substr(0, last + 1);
+}
+
+// A name of the 8.3 form, as GetTempFileNameA makes them, so that it is no longer than it must be.
+std::string TemporaryName(DWORD number)
+{
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "~tlv%04lX.tmp", static_cast<unsigned long>(number & 0xFFFFu));
+    return name;
 }
 
 }  // namespace
@@ -77,18 +98,70 @@ void Win32OsServices::createDirectory(const std::string& path)
     }
 }
 
-bool Win32OsServices::copyFile(const std::string& source, const std::string& target)
+FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
     if (IsProtectedTarget(target)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
+        return FileResult{ERROR_ACCESS_DENIED};
     }
-    return CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+    // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged
+    // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
+    // the target instead, which then takes the target's place in one step. The failures that a
+    // direct copy reports come first, with its error numbers.
+    if (target.size() >= MAX_PATH) {
+        return FileResult{ERROR_FILENAME_EXCED_RANGE};
+    }
+    const std::string folder = FolderOf(target);
+    if (!directoryExists(folder)) {
+        return FileResult{ERROR_PATH_NOT_FOUND};
+    }
+    // The copy goes to a new file: CopyFileA gives a new file the source's attributes, while Wine
+    // leaves those of an existing one.
+    const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
+    for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
+        const std::string temporary = folder + TemporaryName(seed + attempt);
+        if (GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        if (CopyFileA(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
+            const FileResult failure = LastError();
+            if (failure.error == ERROR_FILE_EXISTS) {
+                continue;
+            }
+            // Whatever the failed copy wrote goes.
+            DeleteFileA(temporary.c_str());
+            return failure;
+        }
+        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+            FALSE) {
+            const FileResult failure = LastError();
+            // The copy took the source's attributes; a read-only one would refuse to go.
+            SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(temporary.c_str());
+            return failure;
+        }
+        return FileResult{};
+    }
+    return FileResult{ERROR_FILE_EXISTS};
 }
 
-bool Win32OsServices::deleteFile(const std::string& path)
+FileResult Win32OsServices::makeWritable(const std::string& path)
 {
-    return DeleteFileA(path.c_str()) != FALSE;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError();
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+        return FileResult{};
+    }
+    if (SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
+        return LastError();
+    }
+    return FileResult{};
+}
+
+FileResult Win32OsServices::deleteFile(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) != FALSE ? FileResult{} : LastError();
 }
 
 }  // namespace talvo

@@ -39,6 +39,17 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
+constexpr int kFilenameExceedsRange = 206;
+
+// The ANSI file functions refuse paths of MAX_PATH (260) characters or more, and directories
+// that would leave no room for an 8.3 file name in them.
+constexpr std::size_t kMaxPath = 260;
+constexpr std::size_t kMaxDirectoryPath = kMaxPath - 12;
+
+bool TooLong(const std::string& path)
+{
+    return path.size() >= kMaxPath;
+}
 
 }  // namespace
 
@@ -146,6 +157,15 @@ void FakeOsServices::addFile(const std::string& path, std::string content, bool 
     addFile(path, std::move(content), options);
 }
 
+void FakeOsServices::removeTree(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    for (auto it = nodes_.begin(); it != nodes_.end();) {
+        const bool inside = it->first == key || it->first.compare(0, key.size() + 1, key + "/") == 0;
+        it = inside ? nodes_.erase(it) : std::next(it);
+    }
+}
+
 void FakeOsServices::addWindow(const std::string& title, std::uint64_t from, std::uint64_t until)
 {
     windows_.push_back(Window{title, from, until});
@@ -159,6 +179,11 @@ void FakeOsServices::onLaunch(const std::string& file, LaunchEffect effect)
 void FakeOsServices::failOpen(const std::string& path, int code)
 {
     openFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::failCopyTo(const std::string& target, int code)
+{
+    copyFailures_[keyOf(target)] = code;
 }
 
 void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, int code)
@@ -188,6 +213,17 @@ bool FakeOsServices::isReadOnly(const std::string& path) const
 {
     const Node* node = find(path);
     return node != nullptr && node->options.readOnly;
+}
+
+std::map<std::string, std::string> FakeOsServices::files() const
+{
+    std::map<std::string, std::string> result;
+    for (const auto& [key, node] : nodes_) {
+        if (!node.directory) {
+            result[key] = node.content;
+        }
+    }
+    return result;
 }
 
 std::string FakeOsServices::currentDirectory()
@@ -220,7 +256,9 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (nodes_.count(key) != 0) {
+    if (path.size() >= kMaxDirectoryPath) {
+        error = kFilenameExceedsRange;
+    } else if (nodes_.count(key) != 0) {
         error = kAlreadyExists;
     } else if (!parentIsDirectory(key)) {
         error = kPathNotFound;
@@ -232,31 +270,59 @@ void FakeOsServices::createDirectory(const std::string& path)
     nodes_[key].directory = true;
 }
 
-bool FakeOsServices::copyFile(const std::string& source, const std::string& target)
+FileResult FakeOsServices::copyFile(const std::string& source, const std::string& target)
 {
     const Node* from = find(source);
     const std::string targetKey = keyOf(target);
     const auto existing = nodes_.find(targetKey);
-    const bool blocked = existing != nodes_.end() &&
-                         (existing->second.directory || existing->second.options.readOnly ||
-                          existing->second.options.hidden);
-    const bool ok = from != nullptr && !from->directory && parentIsDirectory(targetKey) && !blocked;
-    trace_.add("copy " + source + " -> " + target + (ok ? "" : " (failed)"));
-    if (ok) {
+    int error = 0;
+    if (from == nullptr) {
+        error = parentIsDirectory(keyOf(source)) ? kFileNotFound : kPathNotFound;
+    } else if (from->directory) {
+        error = kAccessDenied;
+    } else if (TooLong(target)) {
+        error = kFilenameExceedsRange;
+    } else if (!parentIsDirectory(targetKey)) {
+        error = kPathNotFound;
+    } else if (existing != nodes_.end() && (existing->second.directory || existing->second.options.readOnly ||
+                                            existing->second.options.hidden)) {
+        error = kAccessDenied;
+    } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
+        error = failure->second;
+    }
+    trace_.add("copy " + source + " -> " + target + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
         nodes_[targetKey] = *from;
     }
-    return ok;
+    return FileResult{error};
 }
 
-bool FakeOsServices::deleteFile(const std::string& path)
+FileResult FakeOsServices::makeWritable(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const bool ok = it != nodes_.end() && !it->second.directory && !it->second.options.readOnly;
-    trace_.add("delete " + path + (ok ? "" : " (failed)"));
-    if (ok) {
+    const int error = it == nodes_.end() ? kFileNotFound : 0;
+    trace_.add("writable " + path + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
+        it->second.options.readOnly = false;
+    }
+    return FileResult{error};
+}
+
+FileResult FakeOsServices::deleteFile(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    const auto it = nodes_.find(key);
+    int error = 0;
+    if (it == nodes_.end()) {
+        error = parentIsDirectory(key) ? kFileNotFound : kPathNotFound;
+    } else if (it->second.directory || it->second.options.readOnly) {
+        error = kAccessDenied;
+    }
+    trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
         nodes_.erase(it);
     }
-    return ok;
+    return FileResult{error};
 }
 
 std::int32_t FakeOsServices::launch(const std::string& file, const std::optional<std::string>& parameters,

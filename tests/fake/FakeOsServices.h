@@ -30,6 +30,8 @@ public:
     void addFile(const std::string& path, std::string content, bool readOnly);
     void addDirectory(const std::string& path);  // with every missing parent
     void setCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
+    // Removes a file or a directory with everything in it, as another program might.
+    void removeTree(const std::string& path);
     // A top-level window with this title from `from` to `until` (milliseconds of virtual time).
     void addWindow(const std::string& title, std::uint64_t from, std::uint64_t until);
     // What a launch of `file` does: its result and the windows it shows, relative to the launch.
@@ -46,12 +48,17 @@ public:
     // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes.
     void failOpen(const std::string& path, int code);
     void failReadAfter(const std::string& path, std::size_t bytes, int code);
+    // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
+    // target stays as it was, as the real copy leaves it.
+    void failCopyTo(const std::string& target, int code);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
     bool hasDirectory(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
     bool isReadOnly(const std::string& path) const;
+    // Every file with its content, by its resolved lower-case path ("c:/talvo/a.str").
+    std::map<std::string, std::string> files() const;
     std::uint64_t now() const { return now_; }
     int openScriptHandles() const { return openHandles_; }
     // Records directory tests and file tests in the trace as well (off by default: they are many).
@@ -62,8 +69,9 @@ public:
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
-    bool copyFile(const std::string& source, const std::string& target) override;
-    bool deleteFile(const std::string& path) override;
+    FileResult copyFile(const std::string& source, const std::string& target) override;
+    FileResult makeWritable(const std::string& path) override;
+    FileResult deleteFile(const std::string& path) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
@@ -108,6 +116,7 @@ private:
     std::map<std::string, LaunchEffect> launchEffects_;
     std::map<std::string, int> openFailures_;
     std::map<std::string, ReadFailure> readFailures_;
+    std::map<std::string, int> copyFailures_;
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
 

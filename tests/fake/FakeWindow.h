@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/fake/Trace.h"
-#include "ui/WindowOperations.h"
+#include "platform/WindowOperations.h"
 
 namespace talvo::testing {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
@@ -108,30 +109,30 @@ bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::str
     return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-// The fake, with every write checked against the installation folders in use.
+// The fake, with every write checked against the installation folders: a write must lie inside
+// one that holds the main executable at that moment.
 class GuardedOs : public FakeOsServices {
 public:
     using FakeOsServices::FakeOsServices;
 
-    void allowFolder(const std::string& folder) { folders_.push_back(SplitWindowsPath(folder)); }
+    void allowFolder(const std::string& folder) { folders_.push_back(folder); }
 
     void createDirectory(const std::string& path) override
     {
-        // Folders on the way to the installation folder may be created as well.
-        const auto resolved = SplitWindowsPath(path);
-        const bool onTheWay = std::any_of(folders_.begin(), folders_.end(),
-                                          [&](const auto& folder) { return IsPrefix(resolved, folder); });
-        if (!onTheWay) {
-            checkInside(path, "folder created");
-        }
+        checkInside(path, "folder created");
         FakeOsServices::createDirectory(path);
     }
-    bool copyFile(const std::string& source, const std::string& target) override
+    FileResult copyFile(const std::string& source, const std::string& target) override
     {
         checkInside(target, "copy target");
         return FakeOsServices::copyFile(source, target);
     }
-    bool deleteFile(const std::string& path) override
+    FileResult makeWritable(const std::string& path) override
+    {
+        checkInside(path, "attributes changed");
+        return FakeOsServices::makeWritable(path);
+    }
+    FileResult deleteFile(const std::string& path) override
     {
         checkInside(path, "file deleted");
         return FakeOsServices::deleteFile(path);
@@ -143,16 +144,18 @@ private:
         // The folder itself may come up (an empty delete entry); the system refuses to copy onto
         // or delete a directory, so only what lies outside it matters.
         const auto resolved = SplitWindowsPath(path);
-        const bool inside = std::any_of(folders_.begin(), folders_.end(),
-                                        [&](const auto& folder) { return IsPrefix(folder, resolved); });
-        Check(inside, what, "outside the installation folder: " + path);
+        const bool inside = std::any_of(folders_.begin(), folders_.end(), [&](const std::string& folder) {
+            return IsPrefix(SplitWindowsPath(folder), resolved) && hasFile(folder + "\\talvo.exe");
+        });
+        Check(inside, what, "outside a valid installation folder: " + path);
         // A ":" below the drive names an alternate data stream or a second drive.
         for (std::size_t i = 1; i < resolved.size(); ++i) {
             Check(resolved[i].find(':') == std::string::npos, what, "holds a ':': " + path);
+            Check(!NamesADevice(resolved[i]), what, "names a device: " + path);
         }
     }
 
-    std::vector<std::vector<std::string>> folders_;
+    std::vector<std::string> folders_;
 };
 
 // A window whose progress steps never pass the maximum: every step follows a line read.
@@ -172,12 +175,23 @@ enum Scenario : std::uint8_t {
     kUpdaterFails = 1 << 1,    // the updater's launch gives a negative result
     kWindowsShown = 1 << 2,    // launched programs show their windows for a while
     kPumpActionShift = 3,      // two bits: what a click during pump number 1 + parameter % 16 does
-    kReadFailure = 1 << 5,     // reading fails after `parameter` bytes
+                               // (an invalid folder is one of three, by (parameter >> 4) % 3)
+    kReadFailure = 1 << 5,     // reading fails after `parameter` bytes; otherwise, with bit 6 of the
+                               // parameter set, copies onto the existing targets fail halfway
     kCdAtDriveRoot = 1 << 6,   // the source folder is "D:\"
     kBlanksInFolder = 1 << 7,  // the installation folder is "C:\Program Files\Talvo"
 };
 
 enum class PumpAction { None, ValidFolder, InvalidFolder, SecondRun };
+
+// The targets that exist before the run, with what they hold then and what the CD holds.
+struct ReplacedFile {
+    const char* name;
+    const char* before;
+    const char* fromCd;
+};
+const ReplacedFile kReplacedFiles[] = {{"u1.upd", "old update", "update"},
+                                       {"Strecken\\Nord\\a.str", "old strecke", "strecke"}};
 
 void SetUpMachine(GuardedOs& os, std::uint8_t scenario, const std::string& installPath, std::string_view script)
 {
@@ -200,10 +214,14 @@ void SetUpMachine(GuardedOs& os, std::uint8_t scenario, const std::string& insta
         os.addFile(folder + "\\TalvoVerwaltung.exe");
         os.addFile(folder + "\\alt.dat", "old");
         os.addFile(folder + "\\fest.dat", "kept", true);
+        for (const ReplacedFile& file : kReplacedFiles) {
+            os.addFile(folder + "\\" + file.name, file.before);
+        }
         os.allowFolder(folder);
     }
+    // A folder without the main executable: nothing may be written there.
     os.addDirectory("C:\\Leer");
-    os.allowFolder("C:\\Leer");
+    os.addFile("C:\\Leer\\alt.dat", "old");
 
     FakeOsServices::LaunchEffect updater;
     updater.result = (scenario & kUpdaterFails) ? -1 : 42;
@@ -235,6 +253,12 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
     if (scenario & kReadFailure) {
         os.failReadAfter(scriptPath, parameter, 23);
         failureExpected = parameter <= script.size() && std::memchr(script.data(), '\x1A', parameter) == nullptr;
+    } else if (parameter & 0x40) {
+        for (const std::string& folder : {installPath, std::string("C:\\Talvo2")}) {
+            for (const ReplacedFile& file : kReplacedFiles) {
+                os.failCopyTo(folder + "\\" + file.name, 112);
+            }
+        }
     }
 
     int secondRuns = 0;
@@ -243,7 +267,13 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
         switch (action) {
         case PumpAction::None: break;
         case PumpAction::ValidFolder: installPath = "C:\\Talvo2"; break;
-        case PumpAction::InvalidFolder: installPath = "C:\\Leer"; break;
+        case PumpAction::InvalidFolder:
+            switch ((parameter >> 4) % 3) {
+            case 0: installPath = "C:\\Leer"; break;
+            case 1: installPath = ""; break;  // a cancelled choice before any folder was confirmed
+            default: os.removeTree(installPath); break;
+            }
+            break;
         case PumpAction::SecondRun: {
             const int handles = os.openScriptHandles();
             // The click handler shows the error box; the first run then goes on.
@@ -284,8 +314,20 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
     Check(window.startEnabled && window.closeEnabled && window.progressPosition == 0,
           "the run must end with both buttons enabled and the progress at 0");
     Check(!window.log.empty() &&
-              (window.log.back() == "Installation abgeschlossen" || window.log.back() == "Installation abgebrochen"),
+              (window.log.back() == "Installation abgeschlossen" || window.log.back() == "Installation abgebrochen" ||
+               (window.log.back().rfind("Installation mit ", 0) == 0 &&
+                window.log.back().find(" abgeschlossen") != std::string::npos)),
           "the run must end with its completion or abort line");
+    for (const std::string& folder : {std::string("C:\\Talvo"), std::string("C:\\Program Files\\Talvo"),
+                                      std::string("C:\\Talvo2")}) {
+        for (const ReplacedFile& file : kReplacedFiles) {
+            const std::string path = folder + "\\" + file.name;
+            if (os.hasFile(path)) {
+                const std::string content = os.contentOf(path);
+                Check(content == file.before || content == file.fromCd, "a copy left a fragment", path);
+            }
+        }
+    }
     Check(secondRuns <= 1, "a pump action ran twice");
 }
 

@@ -1,4 +1,4 @@
-#include "ui/logic/FormLogic.h"
+#include "handlers/FormLogic.h"
 
 #include <gtest/gtest.h>
 

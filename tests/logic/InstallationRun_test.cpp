@@ -74,10 +74,10 @@ Events AddOn(const std::string& installPath, const std::string& package)
            NoManagerWindow() + Events{"pump"};
 }
 
-Events Completion()
+Events Completion(const std::string& last = "Installation abgeschlossen")
 {
     return {std::string("close ") + kScript, "progress 0", "log --------------------------------", "log ",
-            "log Installation abgeschlossen"};
+            "log " + last};
 }
 
 Events Abort()
@@ -150,12 +150,13 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
         Begin(11) + UpdatesStart() +
         Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} + EntryTail() +
         NextLine() +
-        Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
+        Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd", "writable C:\\Talvo\\u1.upd",
                "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u1.upd | C:\\Talvo", "log ", "log Starte u1.upd", "log ",
                "pump", "sleep 6000", "pump"} +
         updaterStillOpen + NextLine() +
         Events{"mkdir C:\\Talvo\\Strecken", "mkdir C:\\Talvo\\Strecken\\Nord",
-               "copy D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str"} +
+               "copy D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str",
+               "writable C:\\Talvo\\Strecken\\Nord\\a.str"} +
         EntryTail() + NextLine() +  // abc: no entry, no waits
         NextLine() +                // [Add-Ons]
         AddOnsStart() + Events{"pump"} + managerStillOpen("D:\\CD\\addons\\lok.tad") + Events{"pump"} +
@@ -168,7 +169,8 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(os.contentOf("C:\\Talvo\\Strecken\\Nord\\a.str"), "strecke");
-    EXPECT_TRUE(os.isReadOnly("C:\\Talvo\\u1.upd")) << "CD files arrive read-only";
+    EXPECT_FALSE(os.isReadOnly("C:\\Talvo\\u1.upd")) << "copies of read-only CD files stay replaceable";
+    EXPECT_FALSE(os.isReadOnly("C:\\Talvo\\Strecken\\Nord\\a.str"));
     EXPECT_FALSE(os.hasFile("C:\\Talvo\\alt.txt"));
     EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
 }
@@ -204,10 +206,15 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
     const Events expected =
-        Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
-        Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)"} + EntryTail() + NextLine() +
-        Events{"copy D:\\CD\\b.txt -> C:\\Talvo\\b.txt (failed)"} + EntryTail() + AddOnsStart() + Completion() +
-        EndOfRun(false);
+        Begin(4) + UpdatesStart() +
+        Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() +
+        NextLine() +
+        Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
+               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete]"} +
+        EntryTail() + NextLine() +
+        Events{"copy D:\\CD\\b.txt -> C:\\Talvo\\b.txt (failed)",
+               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\b.txt"} +
+        EntryTail() + AddOnsStart() + Completion("Installation mit 2 Fehlern abgeschlossen") + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_TRUE(os.hasFile("C:\\Talvo\\b.txt")) << "a misplaced marker deletes nothing";
 }
@@ -236,11 +243,13 @@ TEST_F(InstallationRunTest, MissingMainExecutableAborts)
 TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
 {
     script("[Updates]\r\nu.upd\r\n[Add-Ons]\r\npaket.tad\r\n");
+    os.addFile("D:\\CD\\u.upd");
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
     const Events expected = Begin(4) + UpdatesStart() +
-                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd (failed)",
+                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd", "writable C:\\Talvo\\u.upd",
                                    "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo", "log ",
-                                   "log Starte u.upd", "log ", "pump", "sleep 6000", "pump"} +
+                                   "log Start fehlgeschlagen (E/A-Fehler -5): C:\\Talvo\\TalvoUpdate.exe", "log ",
+                                   "pump", "sleep 6000", "pump"} +
                             EntryTail() + NextLine() + AddOnsStart() + Abort() + EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));
 }
@@ -248,9 +257,12 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
 TEST_F(InstallationRunTest, UnquotedPathsReachTheUpdaterAndManager)
 {
     InstallPath = "C:\\Program Files\\Talvo";
-    os.addFile("C:\\Program Files\\Talvo\\talvo.exe");
+    for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {
+        os.addFile(std::string("C:\\Program Files\\Talvo\\") + program);
+    }
     os.setCurrentDirectory("E:\\Meine CD");
     os.addFile("E:\\Meine CD\\data.txt", "[Updates]\r\npakete\\u1.upd\r\n[Add-Ons]\r\nlok 1.tad\r\n");
+    os.addFile("E:\\Meine CD\\pakete\\u1.upd");
     const Events events = run();
     const auto has = [&](const std::string& event) {
         return std::find(events.begin(), events.end(), event) != events.end();
@@ -332,13 +344,15 @@ TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
         RunInstallation(os, window, InstallPath);
         openDuringNestedRun = os.openScriptHandles();
     });
-    const Events nested = Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> E:\\Neu\\a.txt"} + EntryTail() +
-                          NextLine() + Events{"copy D:\\CD\\b.txt -> E:\\Neu\\b.txt"} + EntryTail() + NextLine() +
-                          AddOnsStart() + Completion() + EndOfRun(false);
-    const Events expected = Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt"} +
-                            Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
-                            Events{"copy D:\\CD\\b.txt -> E:\\Neu\\b.txt"} + EntryTail() + NextLine() + AddOnsStart() +
-                            Completion() + EndOfRun(false);
+    const auto copied = [](const std::string& name, const std::string& folder) {
+        return Events{"copy D:\\CD\\" + name + " -> " + folder + "\\" + name, "writable " + folder + "\\" + name};
+    };
+    const Events nested = Begin(4) + UpdatesStart() + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
+                          copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
+                          EndOfRun(false);
+    const Events expected = Begin(4) + UpdatesStart() + copied("a.txt", "C:\\Talvo") + Events{"sleep 4000", "pump"} +
+                            nested + NoUpdaterWindow() + Events{"pump"} + NextLine() + copied("b.txt", "E:\\Neu") +
+                            EntryTail() + NextLine() + AddOnsStart() + Completion() + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_EQ(openDuringNestedRun, 1) << "the first run still holds its script";
     EXPECT_TRUE(window.startEnabled);

@@ -44,7 +44,7 @@ TEST(PathParts, SplitAtTheLastBackslashOrColon)
     EXPECT_EQ(FolderPart("a.str"), "");
 }
 
-TEST(LeavesItsFolder, RefusesPathsThatEscape)
+TEST(IsUnsafeEntry, RefusesPathsThatEscapeOrNameADevice)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"a.str", false},
@@ -64,9 +64,28 @@ TEST(LeavesItsFolder, RefusesPathsThatEscape)
         {"C:\\x", true},
         {"C:x", true},
         {"a.txt:stream", true},
+        // Device names, in every component, with any extension and letter case.
+        {"CON", true},
+        {"nul", true},
+        {"Aux.txt", true},
+        {"PRN", true},
+        {"COM1", true},
+        {"lpt9.dat", true},
+        {"con.txt", true},
+        {"con .txt", true},
+        {"NUL. ", true},
+        {"Strecken\\CON\\a.str", true},
+        {"conin$", true},
+        {"CONOUT$.log", true},
+        {std::string("COM") + '\xB9', true},
+        {"COM0", false},
+        {"LPT10", false},
+        {"CONSOLE.txt", false},
+        {"a.con", false},
+        {"Strecken\\Nordcon\\a.str", false},
     };
     for (const auto& [entry, refused] : cases) {
-        EXPECT_EQ(LeavesItsFolder(entry), refused) << '"' << entry << '"';
+        EXPECT_EQ(IsUnsafeEntry(entry), refused) << '"' << entry << '"';
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Win32OsServices.h"
@@ -14,6 +16,7 @@ namespace {
 
 using testing::AddAttributes;
 using testing::AttributesOf;
+using testing::FileNames;
 using testing::ReadTextFile;
 using testing::TempFolder;
 using testing::WriteTextFile;
@@ -145,46 +148,76 @@ TEST_F(Win32Files, CopyOverwritesOnlyWritableTargets)
     WriteTextFile(folder / "alt.dat", "alt");
     WriteTextFile(folder / "geschuetzt.dat", "alt");
     AddAttributes(folder / "geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
-
-    EXPECT_TRUE(os.copyFile(folder / "neu.dat", folder / "alt.dat"));
-    EXPECT_EQ(ReadTextFile(folder / "alt.dat"), "neu");
-
-    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "geschuetzt.dat"));
-    EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "alt");
-
     WriteTextFile(folder / "versteckt.dat", "alt");
     AddAttributes(folder / "versteckt.dat", FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "versteckt.dat"));
+
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "alt.dat").error, 0);
+    EXPECT_EQ(ReadTextFile(folder / "alt.dat"), "neu");
+
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "geschuetzt.dat").error, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "alt");
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "versteckt.dat").error, ERROR_ACCESS_DENIED);
     EXPECT_EQ(ReadTextFile(folder / "versteckt.dat"), "alt");
 
-    EXPECT_FALSE(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat"));
-    EXPECT_FALSE(os.copyFile(folder / "neu.dat", folder / "fehlt\\ziel.dat"));
+    EXPECT_EQ(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat").error, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "fehlt\\ziel.dat").error, ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / std::string(300, 'x')).error, ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"alt.dat", "geschuetzt.dat", "neu.dat", "versteckt.dat"}))
+        << "failed copies leave no temporary file";
 }
 
-// Files on a CD are read-only, and so are their copies in the installation folder.
-TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttribute)
+// Files on a CD are read-only and so are their plain copies; cleared, the next copy replaces them.
+TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttributeUntilItIsCleared)
 {
     WriteTextFile(folder / "cd.dat", "cd");
-    AddAttributes(folder / "cd.dat", FILE_ATTRIBUTE_READONLY);
+    AddAttributes(folder / "cd.dat", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
 
-    ASSERT_TRUE(os.copyFile(folder / "cd.dat", folder / "kopie.dat"));
+    ASSERT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, 0);
     EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "cd");
     EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
-    EXPECT_FALSE(os.copyFile(folder / "cd.dat", folder / "kopie.dat")) << "a second copy meets a read-only target";
+    EXPECT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, ERROR_ACCESS_DENIED);
+
+    ASSERT_EQ(os.makeWritable(folder / "kopie.dat").error, 0);
+    EXPECT_EQ(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_ARCHIVE, 0u) << "the other attributes stay";
+    WriteTextFile(folder / "neu.dat", "neu");
+    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "kopie.dat").error, 0);
+    EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "neu");
+    EXPECT_EQ(os.makeWritable(folder / "fehlt.dat").error, ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(Win32Files, DeleteLeavesReadOnlyFiles)
+TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
 {
     WriteTextFile(folder / "alt.dat", "x");
     WriteTextFile(folder / "geschuetzt.dat", "x");
     AddAttributes(folder / "geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
 
-    EXPECT_TRUE(os.deleteFile(folder / "alt.dat"));
+    EXPECT_EQ(os.deleteFile(folder / "alt.dat").error, 0);
     EXPECT_EQ(AttributesOf(folder / "alt.dat"), INVALID_FILE_ATTRIBUTES);
 
-    EXPECT_FALSE(os.deleteFile(folder / "geschuetzt.dat"));
+    EXPECT_EQ(os.deleteFile(folder / "geschuetzt.dat").error, ERROR_ACCESS_DENIED);
     EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "x");
-    EXPECT_FALSE(os.deleteFile(folder / "fehlt.dat"));
+    EXPECT_EQ(os.deleteFile(folder / "fehlt.dat").error, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
+}
+
+// Runs on a small file system that tests/win32/full-disk-copy.sh mounts and names in
+// TALVO_FULL_VOLUME; elsewhere it is skipped.
+TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
+{
+    const char* volume = std::getenv("TALVO_FULL_VOLUME");
+    if (volume == nullptr) {
+        GTEST_SKIP() << "needs the small file system of full-disk-copy.sh";
+    }
+    const std::string full = volume;
+    const std::string old(10000, 'a');
+    WriteTextFile(full + "\\alt.dat", old);
+    WriteTextFile(folder / "gross.dat", std::string(200000, 'n'));
+
+    EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\alt.dat").error, ERROR_DISK_FULL);
+    EXPECT_TRUE(ReadTextFile(full + "\\alt.dat") == old) << "the old target is intact";
+    EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\neu.dat").error, ERROR_DISK_FULL);
+    EXPECT_EQ(FileNames(full), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
 }
 
 }  // namespace

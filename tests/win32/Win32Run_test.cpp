@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeWindow.h"
 #include "tests/win32/support/Files.h"
+#include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
 
 namespace talvo {
@@ -52,48 +54,123 @@ void MakeFolders(const std::vector<std::string>& paths)
     }
 }
 
-TEST(Win32Run, CarriesOutAScriptOnRealFolders)
-{
-    testing::TempFolder root;
-    const std::string cd = root / "CD";
-    const std::string install = root / "Talvo Spiel";
-    MakeFolders({cd, cd + "\\Strecken", cd + "\\Strecken\\Nord", cd + "\\pakete", install});
-    WriteTextFile(cd + "\\data.txt",
-                  "[Updates]\r\nStrecken\\Nord\\a.str\r\nliesmich.txt\r\npakete\\u1.upd\r\n"
-                  "[Add-Ons]\r\n[Delete]\r\nalt.dat\r\ngeschuetzt.dat");
-    WriteTextFile(cd + "\\Strecken\\Nord\\a.str", "Strecke");
-    WriteTextFile(cd + "\\liesmich.txt", "Hinweise");
-    AddAttributes(cd + "\\liesmich.txt", FILE_ATTRIBUTE_READONLY);
-    WriteTextFile(cd + "\\pakete\\u1.upd", "Paket");
-    WriteTextFile(install + "\\talvo.exe", "MZ");
-    WriteTextFile(install + "\\alt.dat", "alt");
-    WriteTextFile(install + "\\geschuetzt.dat", "alt");
-    AddAttributes(install + "\\geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
-
-    testing::Trace trace;
-    testing::FakeWindow window(trace);
-    RecordingSleeps os;
+// A CD folder and an installation folder with its programs; the updater is the test helper,
+// which ends at once for a package.
+class Win32Run : public ::testing::Test {
+protected:
+    Win32Run()
     {
+        MakeFolders({cd, cd + "\\Strecken", cd + "\\Strecken\\Nord", cd + "\\pakete", install});
+        WriteTextFile(install + "\\talvo.exe", "MZ");
+    }
+
+    void installUpdater()
+    {
+        ASSERT_NE(CopyFileA(testing::HelperProgram().c_str(), (install + "\\TalvoUpdate.exe").c_str(), FALSE), FALSE);
+    }
+
+    // A file as it comes from a CD: read-only.
+    void cdFile(const std::string& name, const std::string& content)
+    {
+        const std::string path = cd + "\\" + name;
+        if (AttributesOf(path) != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+        WriteTextFile(path, content);
+        AddAttributes(path, FILE_ATTRIBUTE_READONLY);
+    }
+
+    void run()
+    {
+        window.log.clear();
+        os.sleeps.clear();
         InFolder inCd(cd);
         RunInstallation(os, window, install);
     }
 
+    testing::TempFolder root;
+    const std::string cd = root / "CD";
+    const std::string install = root / "Talvo Spiel";
+    testing::Trace trace;
+    testing::FakeWindow window{trace};
+    RecordingSleeps os;
+};
+
+TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
+{
+    installUpdater();
+    cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\nliesmich.txt\r\npakete\\u1.upd\r\n"
+                       "[Add-Ons]\r\n[Delete]\r\nalt.dat\r\ngeschuetzt.dat\r\nfehlt.dat");
+    cdFile("Strecken\\Nord\\a.str", "Strecke");
+    cdFile("liesmich.txt", "Hinweise");
+    cdFile("pakete\\u1.upd", "Paket");
+    WriteTextFile(install + "\\alt.dat", "alt");
+    WriteTextFile(install + "\\geschuetzt.dat", "alt");
+    AddAttributes(install + "\\geschuetzt.dat", FILE_ATTRIBUTE_READONLY);
+
+    run();
+
     EXPECT_EQ(ReadTextFile(install + "\\Strecken\\Nord\\a.str"), "Strecke") << "copied into created folders";
     EXPECT_EQ(ReadTextFile(install + "\\liesmich.txt"), "Hinweise");
-    EXPECT_NE(AttributesOf(install + "\\liesmich.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(AttributesOf(install + "\\liesmich.txt") & FILE_ATTRIBUTE_READONLY, 0u) << "copies stay replaceable";
     EXPECT_EQ(ReadTextFile(install + "\\u1.upd"), "Paket") << "a package lands in the folder itself";
     EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(ReadTextFile(install + "\\geschuetzt.dat"), "alt") << "a read-only file stays";
 
-    // No updater window exists, so the waits never sleep; the missing updater changes nothing.
+    // No updater window exists, so the waits never sleep.
     EXPECT_EQ(os.sleeps, (std::vector<unsigned>{4000, 4000, 4000, 6000, 4000}));
-    ASSERT_FALSE(window.log.empty());
-    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    const std::vector<std::string> tail(window.log.end() - 4, window.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Löschen fehlgeschlagen (Dateizugriff verweigert): " + install +
+                                                  "\\geschuetzt.dat",
+                                              "--------------------------------", "",
+                                              "Installation mit 1 Fehler abgeschlossen"}));
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
-    EXPECT_EQ(window.progressMax, 8);
+    EXPECT_EQ(window.progressMax, 9);
     EXPECT_EQ(window.progressPosition, 0);
+    SetFileAttributesA((cd + "\\data.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_NE(DeleteFileA((cd + "\\data.txt").c_str()), FALSE) << "the script was left open";
+}
+
+// The next CD replaces and deletes what the one before installed from its read-only files.
+TEST_F(Win32Run, SecondCdReplacesWhatTheFirstInstalled)
+{
+    installUpdater();
+    cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\nalt.dat\r\n[Add-Ons]\r\n");
+    cdFile("Strecken\\Nord\\a.str", "erste CD");
+    cdFile("pakete\\u1.upd", "erstes Paket");
+    cdFile("alt.dat", "veraltet");
+    run();
+    ASSERT_EQ(window.log.back(), "Installation abgeschlossen");
+
+    cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat");
+    cdFile("Strecken\\Nord\\a.str", "zweite CD");
+    cdFile("pakete\\u1.upd", "zweites Paket");
+    run();
+
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    EXPECT_EQ(ReadTextFile(install + "\\Strecken\\Nord\\a.str"), "zweite CD");
+    EXPECT_EQ(ReadTextFile(install + "\\u1.upd"), "zweites Paket");
+    EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
+}
+
+// The shell reports the missing updater with a number up to 32; the run says so and stops before
+// the add-ons and deletes.
+TEST_F(Win32Run, MissingUpdaterIsLoggedAndStopsTheRun)
+{
+    cdFile("data.txt", "[Updates]\r\npakete\\u1.upd\r\n[Add-Ons]\r\naddon.tad\r\n[Delete]\r\nalt.dat");
+    cdFile("pakete\\u1.upd", "Paket");
+    WriteTextFile(install + "\\alt.dat", "alt");
+
+    run();
+
+    const auto logged = [&](const std::string& line) {
+        return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
+    };
+    EXPECT_TRUE(logged("Start fehlgeschlagen (Datei nicht gefunden): " + install + "\\TalvoUpdate.exe"));
+    EXPECT_EQ(window.log.back(), "Installation abgebrochen");
+    EXPECT_EQ(ReadTextFile(install + "\\alt.dat"), "alt");
+    EXPECT_FALSE(logged("Installiere: " + cd + "\\addon.tad"));
 }
 
 }  // namespace

@@ -70,24 +70,29 @@ void DryRunOs::createDirectory(const std::string& path)
     overlay_[paths_.key(path)] = PathKind::Directory;
 }
 
-bool DryRunOs::copyFile(const std::string& source, const std::string& target)
+FileResult DryRunOs::copyFile(const std::string& source, const std::string& target)
 {
     record_.add(CopyFile{source, target});
     if (!fileExists(source)) {
-        return false;
+        return FileResult{kErrorFileNotFound};
     }
     overlay_[paths_.key(target)] = PathKind::File;
-    return true;
+    return FileResult{};
 }
 
-bool DryRunOs::deleteFile(const std::string& path)
+FileResult DryRunOs::makeWritable(const std::string&)
+{
+    return FileResult{};
+}
+
+FileResult DryRunOs::deleteFile(const std::string& path)
 {
     record_.add(DeleteFile{path});
     if (!fileExists(path)) {
-        return false;
+        return FileResult{kErrorFileNotFound};
     }
     overlay_[paths_.key(path)] = PathKind::Missing;
-    return true;
+    return FileResult{};
 }
 
 std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>& parameters,

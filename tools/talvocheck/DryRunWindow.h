@@ -4,7 +4,7 @@
 
 #include "install/InstallationRun.h"
 #include "tools/talvocheck/DryRunRecord.h"
-#include "ui/WindowOperations.h"
+#include "platform/WindowOperations.h"
 
 namespace talvo::check {
 

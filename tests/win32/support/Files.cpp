@@ -1,5 +1,6 @@
 #include "tests/win32/support/Files.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -71,6 +72,25 @@ void SetLastWriteYear(const std::string& path, WORD year)
     if (SetFileTime(file.get(), nullptr, nullptr, &utc) == FALSE) {
         throw std::runtime_error("cannot date " + path);
     }
+}
+
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data{};
+    const HANDLE found = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (found == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    const UniqueFind search(found);
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileA(found, &data) != FALSE);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace talvo::testing

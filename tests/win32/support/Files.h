@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -12,6 +13,8 @@ void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 void AddAttributes(const std::string& path, DWORD attributes);
 DWORD AttributesOf(const std::string& path);
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> FileNames(const std::string& folder);
 // Sets the last-write time to noon of 1 June of `year`, in local time.
 void SetLastWriteYear(const std::string& path, WORD year);
 

@@ -1,0 +1,400 @@
+// What a run does when the system fails it, or when its installation folder goes wrong under it.
+#include "install/InstallationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformErrors.h"
+#include "tests/fake/FakeOsServices.h"
+#include "tests/fake/FakeWindow.h"
+
+namespace talvo {
+namespace {
+
+using testing::FakeOsServices;
+using testing::FakeWindow;
+using testing::FileOptions;
+using testing::Trace;
+using Lines = std::vector<std::string>;
+
+const char* const kScript = "D:\\CD\\data.txt";
+const char* const kAborted = "Installation abgebrochen";
+const char* const kCompleted = "Installation abgeschlossen";
+
+class RunFixture {
+public:
+    RunFixture()
+    {
+        os.setCurrentDirectory("D:\\CD");
+        for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {
+            os.addFile(std::string("C:\\Talvo\\") + program);
+        }
+        // What lies outside the installation folder and must never be touched.
+        os.addFile("C:\\victim.txt", "fremd");
+        os.addFile("D:\\victim.txt", "fremd");
+        os.addFile("E:\\Falsch\\victim.txt", "fremd");
+    }
+
+    void run()
+    {
+        trace.events.clear();
+        RunInstallation(os, window, InstallPath);
+        EXPECT_EQ(os.openScriptHandles(), 0);
+    }
+
+    Lines failureLines() const
+    {
+        Lines lines;
+        std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(lines), [](const std::string& line) {
+            return line.find(" fehlgeschlagen (") != std::string::npos;
+        });
+        return lines;
+    }
+
+    Lines launches() const
+    {
+        Lines files;
+        for (const std::string& event : trace.events) {
+            if (event.rfind("launch ", 0) == 0) {
+                files.push_back(event.substr(7, event.find(" | ") - 7));
+            }
+        }
+        return files;
+    }
+
+    bool touchedAfter(std::size_t event) const
+    {
+        return std::any_of(trace.events.begin() + static_cast<std::ptrdiff_t>(event), trace.events.end(),
+                           [](const std::string& e) {
+                               return e.rfind("copy ", 0) == 0 || e.rfind("delete ", 0) == 0 ||
+                                      e.rfind("launch ", 0) == 0 || e.rfind("mkdir ", 0) == 0;
+                           });
+    }
+
+    Trace trace;
+    FakeOsServices os{trace};
+    FakeWindow window{trace};
+    std::string InstallPath = "C:\\Talvo";
+};
+
+struct FailureCase {
+    const char* name;
+    const char* script;
+    std::function<void(FakeOsServices&)> arrange;
+    Lines failures;
+    const char* lastLine;
+    Lines launched;
+};
+
+// One row per way a step can fail; with no failure the run is unchanged.
+TEST(InstallationRunFailures, AreLoggedAndCounted)
+{
+    const std::string longFolder(250, 'n');
+    const std::vector<FailureCase> cases = {
+        {"missing source", "[Updates]\r\na.str\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"missing source folder", "[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
+         {"Kopieren fehlgeschlagen (Ungültiger Dateiname): D:\\CD\\Strecken\\a.str"},
+         "Installation mit 1 Fehler abgeschlossen", {}},
+        {"read-only target", "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addFile("D:\\CD\\a.str", "neu");
+             os.addFile("C:\\Talvo\\a.str", "alt", true);
+         },
+         {"Kopieren fehlgeschlagen (Dateizugriff verweigert): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"target too long", nullptr,
+         [&](FakeOsServices& os) {
+             os.addFile("D:\\CD\\data.txt", "[Updates]\r\n" + longFolder + "\\a.str\r\n[Add-Ons]\r\n", true);
+             os.addFile("D:\\CD\\" + longFolder + "\\a.str");
+         },
+         {"Kopieren fehlgeschlagen (E/A-Fehler 206): D:\\CD\\" + longFolder + "\\a.str"},
+         "Installation mit 1 Fehler abgeschlossen", {}},
+        {"copy fails halfway", "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addFile("D:\\CD\\a.str", "neu");
+             os.addFile("C:\\Talvo\\a.str", "alt");
+             os.failCopyTo("C:\\Talvo\\a.str", 112);
+         },
+         {"Kopieren fehlgeschlagen (E/A-Fehler 112): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen", {}},
+        {"read-only file to delete", "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
+         [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
+         {"Löschen fehlgeschlagen (Dateizugriff verweigert): C:\\Talvo\\alt.dat"},
+         "Installation mit 1 Fehler abgeschlossen", {}},
+        {"absent file to delete", "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nfehlt.dat\r\nfehlt\\x.dat\r\n",
+         [](FakeOsServices&) {}, {}, kCompleted, {}},
+        {"updater missing", "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\naddon.tad\r\n",
+         [](FakeOsServices& os) {
+             os.addFile("D:\\CD\\u1.upd");
+             os.removeTree("C:\\Talvo\\TalvoUpdate.exe");
+         },
+         {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe"}, kAborted,
+         {"C:\\Talvo\\TalvoUpdate.exe"}},
+        {"package not copied: no updater for it", "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\u1.upd"}, "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"add-on manager missing", "[Updates]\r\n[Add-Ons]\r\na.tad\r\nb.tad\r\n",
+         [](FakeOsServices& os) { os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe"); },
+         {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe",
+          "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe"},
+         "Installation mit 2 Fehlern abgeschlossen",
+         {"C:\\Talvo\\TalvoVerwaltung.exe", "C:\\Talvo\\TalvoVerwaltung.exe"}},
+        {"program entry missing", "[Updates]\r\nsetup.exe\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
+         {"Start fehlgeschlagen (Datei nicht gefunden): D:\\CD\\setup.exe"}, "Installation mit 1 Fehler abgeschlossen",
+         {"D:\\CD\\setup.exe"}},
+    };
+    for (const FailureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunFixture fixture;
+        if (row.script != nullptr) {
+            fixture.os.addFile(kScript, row.script, true);
+        }
+        row.arrange(fixture.os);
+        fixture.run();
+        EXPECT_EQ(fixture.failureLines(), row.failures);
+        ASSERT_FALSE(fixture.window.log.empty());
+        EXPECT_EQ(fixture.window.log.back(), row.lastLine);
+        EXPECT_EQ(fixture.launches(), row.launched);
+        EXPECT_TRUE(fixture.window.startEnabled);
+        EXPECT_TRUE(fixture.window.closeEnabled);
+    }
+}
+
+TEST(InstallationRunFailures, FailedCopyLeavesTheOldTarget)
+{
+    RunFixture fixture;
+    fixture.os.addFile(kScript, "[Updates]\r\na.str\r\n[Add-Ons]\r\n", true);
+    fixture.os.addFile("D:\\CD\\a.str", std::string(200000, 'n'));
+    fixture.os.addFile("C:\\Talvo\\a.str", std::string(10000, 'a'));
+    fixture.os.failCopyTo("C:\\Talvo\\a.str", 112);
+    fixture.run();
+    EXPECT_EQ(fixture.os.contentOf("C:\\Talvo\\a.str"), std::string(10000, 'a'));
+}
+
+struct FolderCase {
+    const char* name;
+    // Done in the first pump, after the first file has been copied.
+    std::function<void(RunFixture&)> duringPump;
+};
+
+// A folder choice in a pump, or another program, can take the installation folder away under the
+// run: it stops there, instead of acting on the drive's root or on a wrong folder.
+TEST(InstallationRunFailures, FolderThatStopsBeingValidAbortsTheRun)
+{
+    const std::vector<FolderCase> cases = {
+        {"becomes empty (cancelled choice)", [](RunFixture& f) { f.InstallPath = ""; }},
+        {"becomes a wrong folder", [](RunFixture& f) { f.InstallPath = "E:\\Falsch"; }},
+        {"vanishes", [](RunFixture& f) { f.os.removeTree("C:\\Talvo"); }},
+    };
+    for (const FolderCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunFixture fixture;
+        fixture.os.addFile(kScript,
+                           "[Updates]\r\na.txt\r\nsub\\b.txt\r\nsetup.exe\r\n[Add-Ons]\r\nx.tad\r\n[Delete]\r\n"
+                           "victim.txt\r\n",
+                           true);
+        fixture.os.addFile("D:\\CD\\a.txt");
+        fixture.os.addFile("D:\\CD\\sub\\b.txt");
+        fixture.os.addFile("D:\\CD\\setup.exe");
+        std::size_t eventsAtPump = 0;
+        fixture.window.onPump(1, [&] {
+            row.duringPump(fixture);
+            eventsAtPump = fixture.trace.events.size();
+        });
+        const auto outside = [&] {
+            auto files = fixture.os.files();
+            for (auto it = files.begin(); it != files.end();) {
+                it = it->first.rfind("c:/talvo/", 0) == 0 ? files.erase(it) : std::next(it);
+            }
+            return files;
+        };
+        const auto before = outside();
+        fixture.run();
+
+        EXPECT_FALSE(fixture.touchedAfter(eventsAtPump)) << "nothing done after the folder went wrong";
+        EXPECT_EQ(outside(), before);
+        EXPECT_EQ(fixture.window.log.back(), kAborted);
+        EXPECT_EQ(fixture.trace.events.back(), "progress 0");
+        EXPECT_TRUE(fixture.window.startEnabled);
+    }
+}
+
+TEST(InstallationRunFailures, ValidFolderChosenDuringARunStillCounts)
+{
+    RunFixture fixture;
+    fixture.os.addFile(kScript, "[Updates]\r\na.txt\r\nb.txt\r\n[Add-Ons]\r\n", true);
+    fixture.os.addFile("D:\\CD\\a.txt");
+    fixture.os.addFile("D:\\CD\\b.txt");
+    fixture.os.addFile("E:\\Neu\\talvo.exe");
+    fixture.window.onPump(1, [&] { fixture.InstallPath = "E:\\Neu"; });
+    fixture.run();
+    EXPECT_TRUE(fixture.os.hasFile("C:\\Talvo\\a.txt"));
+    EXPECT_TRUE(fixture.os.hasFile("E:\\Neu\\b.txt"));
+    EXPECT_EQ(fixture.window.log.back(), kCompleted);
+}
+
+TEST(InstallationRunFailures, RefusedEntryIsShownCut)
+{
+    RunFixture fixture;
+    const std::string hostile = "..\\" + std::string(80000, 'x');
+    fixture.os.addFile(kScript, "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n" + hostile + "\r\n..\\kurz\r\n", true);
+    fixture.run();
+    const Lines& log = fixture.window.log;
+    const std::string refused = "Eintrag übersprungen (unzulässiger Pfad): ";
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[log.size() - 5], refused + hostile.substr(0, 200) + "…");
+    EXPECT_EQ(log[log.size() - 4], refused + "..\\kurz");
+}
+
+// The operating system, failing at each of its calls in turn.
+class FailingOs : public FakeOsServices {
+public:
+    FailingOs(Trace& trace, int failAt) : FakeOsServices(trace), failAt_(failAt) {}
+
+    int calls() const { return calls_; }
+    std::string failed;
+
+    std::string currentDirectory() override
+    {
+        return fails("currentDirectory") ? throw InOutError(kErrorAccessDenied) : FakeOsServices::currentDirectory();
+    }
+    bool fileExists(const std::string& path) override
+    {
+        return !fails("fileExists") && FakeOsServices::fileExists(path);
+    }
+    bool directoryExists(const std::string& path) override
+    {
+        return !fails("directoryExists") && FakeOsServices::directoryExists(path);
+    }
+    void createDirectory(const std::string& path) override
+    {
+        if (fails("createDirectory")) {
+            throw InOutError(kErrorAccessDenied);
+        }
+        FakeOsServices::createDirectory(path);
+    }
+    FileResult copyFile(const std::string& source, const std::string& target) override
+    {
+        return fails("copyFile") ? FileResult{112} : FakeOsServices::copyFile(source, target);
+    }
+    FileResult makeWritable(const std::string& path) override
+    {
+        return fails("makeWritable") ? FileResult{kErrorAccessDenied} : FakeOsServices::makeWritable(path);
+    }
+    FileResult deleteFile(const std::string& path) override
+    {
+        return fails("deleteFile") ? FileResult{kErrorAccessDenied} : FakeOsServices::deleteFile(path);
+    }
+    std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                        const std::string& workingFolder) override
+    {
+        const std::int32_t result = FakeOsServices::launch(file, parameters, workingFolder);
+        return fails("launch") ? kErrorFileNotFound : result;
+    }
+    bool windowExists(const std::string& title) override
+    {
+        return !fails("windowExists") && FakeOsServices::windowExists(title);
+    }
+    std::unique_ptr<ByteSource> openTextFile(const std::string& path) override
+    {
+        if (fails("openTextFile")) {
+            throw InOutError(kErrorAccessDenied);
+        }
+        return FakeOsServices::openTextFile(path);
+    }
+
+private:
+    bool fails(const char* operation)
+    {
+        if (++calls_ != failAt_) {
+            return false;
+        }
+        failed = operation;
+        return true;
+    }
+
+    int failAt_;
+    int calls_ = 0;
+};
+
+// Every call of a whole run fails once, in turn: each run ends with the failure logged, an abort
+// or the platform's error, with the script closed, every target old or new, and nothing outside
+// the installation folder changed.
+TEST(InstallationRunFailures, EveryFailingCallEndsTheRunCleanly)
+{
+    const std::string script = "[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nb.txt\r\n"
+                               "[Add-Ons]\r\naddon.tad\r\n[Delete]\r\nalt.dat\r\nfehlt.dat\r\n";
+    const auto arrange = [&](FakeOsServices& os) {
+        os.setCurrentDirectory("D:\\CD");
+        for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {
+            os.addFile(std::string("C:\\Talvo\\") + program);
+        }
+        os.addFile(kScript, script, true);
+        os.addFile("D:\\CD\\setup.exe");
+        os.addFile("D:\\CD\\pakete\\u1.upd", "neu", true);
+        os.addFile("D:\\CD\\Strecken\\Nord\\a.str", "neu", true);
+        os.addFile("D:\\CD\\b.txt", "neu", true);
+        os.addFile("D:\\CD\\addon.tad");
+        os.addFile("C:\\Talvo\\u1.upd", "alt");
+        os.addFile("C:\\Talvo\\b.txt", "alt");
+        os.addFile("C:\\Talvo\\alt.dat", "alt");
+        os.addFile("C:\\victim.txt", "fremd");
+    };
+    // The calls whose failure the user must be told of.
+    const std::vector<std::string> reported = {"fileExists", "copyFile", "makeWritable", "deleteFile", "launch"};
+
+    int totalCalls = 0;
+    {
+        Trace trace;
+        FailingOs os(trace, 0);
+        arrange(os);
+        FakeWindow window(trace);
+        RunInstallation(os, window, "C:\\Talvo");
+        ASSERT_EQ(window.log.back(), kCompleted);
+        totalCalls = os.calls();
+    }
+    ASSERT_GT(totalCalls, 20);
+
+    for (int failAt = 1; failAt <= totalCalls; ++failAt) {
+        Trace trace;
+        FailingOs os(trace, failAt);
+        arrange(os);
+        FakeWindow window(trace);
+        const auto before = os.files();
+        bool raised = false;
+        try {
+            RunInstallation(os, window, "C:\\Talvo");
+        } catch (const InOutError&) {
+            raised = true;
+        }
+        SCOPED_TRACE("call " + std::to_string(failAt) + " (" + os.failed + ") fails");
+        EXPECT_EQ(os.openScriptHandles(), 0);
+        for (const auto& [path, content] : os.files()) {
+            if (path.rfind("c:/talvo/", 0) != 0) {
+                EXPECT_EQ(before.count(path) != 0 ? before.at(path) : "<new>", content) << path;
+            }
+        }
+        for (const char* target : {"C:\\Talvo\\u1.upd", "C:\\Talvo\\b.txt", "C:\\Talvo\\Strecken\\Nord\\a.str"}) {
+            const std::string content = os.contentOf(target);
+            EXPECT_TRUE(content == "alt" || content == "neu" || (!os.hasFile(target) && content.empty())) << target;
+        }
+        if (raised) {
+            continue;
+        }
+        ASSERT_FALSE(window.log.empty());
+        const std::string& last = window.log.back();
+        EXPECT_TRUE(last == kCompleted || last == kAborted || last.rfind("Installation mit ", 0) == 0) << last;
+        if (std::find(reported.begin(), reported.end(), os.failed) != reported.end()) {
+            EXPECT_NE(last, kCompleted) << "a failure reported as success";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace talvo
