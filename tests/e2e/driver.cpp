@@ -19,8 +19,8 @@
 
 namespace {
 
-// Without SMTO_ABORTIFHUNG: Wine counts the installer as hung while it sleeps 15 s after starting
-// a program, yet it answers at its next pump, well within this bound.
+// Without SMTO_ABORTIFHUNG and with a long bound: while a folder dialog or a box opens, or the
+// shell starts a program, the installer may answer late, yet well within this bound.
 constexpr UINT kAnswerTimeout = 20000;
 constexpr DWORD kPollInterval = 100;
 
