@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "platform/ScopeExit.h"
 #include "platform/win32/Win32OsServices.h"
 #include "ui/ApplicationWindow.h"
 #include "ui/ErrorBox.h"
@@ -45,34 +46,20 @@ void InitialiseCommonControls()
     }
 }
 
-// The shell's folder dialog uses COM on the thread that shows it: the user-interface thread, as a
-// single-threaded apartment for the program's lifetime.
-class ComApartment {
-public:
-    ComApartment()
-        : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)))
-    {
-    }
-    ~ComApartment()
-    {
-        if (initialised_) {
-            CoUninitialize();
-        }
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialised_;
-};
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LimitDllSearchToSystemFolder();
     InitialiseCommonControls();
-    const ComApartment com;
+    // The shell's folder dialog uses COM on the thread that shows it: the user-interface thread, as
+    // a single-threaded apartment for the program's lifetime.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const talvo::ScopeExit leaveApartment([apartment] {
+        if (SUCCEEDED(apartment)) {
+            CoUninitialize();
+        }
+    });
 
     const std::string title = talvo::ProcessApplicationTitle();
     try {

@@ -1,26 +1,26 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/OsServices.h"
+#include "platform/UniqueHandle.h"
 
 namespace talvo::bench {
+
+using UniqueFd = UniqueHandle<int, ::close, -1>;
 
 // A file on the build machine, read through read(2): the benchmark's stand-in for the Windows
 // file the installer reads, so the reader is timed against a real file and the page cache.
 class PosixFile : public ByteSource {
 public:
     explicit PosixFile(const std::string& path);
-    ~PosixFile() override;
-    PosixFile(const PosixFile&) = delete;
-    PosixFile& operator=(const PosixFile&) = delete;
-    PosixFile(PosixFile&& other) noexcept;
-    PosixFile& operator=(PosixFile&& other) noexcept;
 
     std::size_t read(char* buffer, std::size_t size) override;
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 }  // namespace talvo::bench

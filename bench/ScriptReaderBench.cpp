@@ -112,11 +112,13 @@ Child RunChild(const std::vector<std::string>& args)
     if (::pipe(pipeEnds) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    UniqueFd reading(pipeEnds[0]);
+    UniqueFd writing(pipeEnds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_adddup2(&actions, writing.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, reading.get());
+    posix_spawn_file_actions_addclose(&actions, writing.get());
     std::vector<char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -125,17 +127,17 @@ Child RunChild(const std::vector<std::string>& args)
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
+    // The child now holds the only writing end, so the reading below ends when the child does.
+    writing.reset();
     if (spawned != 0) {
-        ::close(pipeEnds[0]);
         throw std::runtime_error("cannot start " + args[0]);
     }
     Child child;
     char buffer[256];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = ::read(reading.get(), buffer, sizeof buffer)) > 0;) {
         child.output.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(pipeEnds[0]);
+    reading.reset();
     int status = 0;
     rusage usage{};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

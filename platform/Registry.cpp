@@ -4,26 +4,6 @@
 
 namespace talvo {
 
-TRegistry::OpenedKey& TRegistry::OpenedKey::operator=(OpenedKey&& other) noexcept
-{
-    if (this != &other) {
-        if (os_ != nullptr) {
-            os_->regCloseKey(key_);
-        }
-        os_ = other.os_;
-        key_ = other.key_;
-        other.os_ = nullptr;
-    }
-    return *this;
-}
-
-TRegistry::OpenedKey::~OpenedKey()
-{
-    if (os_ != nullptr) {
-        os_->regCloseKey(key_);
-    }
-}
-
 TRegistry::TRegistry(OsServices& os, RegistryKey root, RegistryAccess access)
     : os_(os), root_(root), access_(access)
 {
@@ -45,7 +25,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
         return false;
     }
     // Opened first and only then is the old key closed: the new one may lie below it.
-    current_ = OpenedKey(os_, *opened);
+    current_ = OpenedKey(*opened, CloseKeyWith{&os_});
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/OsServices.h"
+#include "platform/UniqueHandle.h"
 
 namespace talvo {
 
@@ -28,29 +28,20 @@ public:
     void WriteString(const std::string& name, const std::string& value);
 
 private:
-    // A key handle this wrapper opened and must close; move-only.
-    class OpenedKey {
-    public:
-        OpenedKey(OsServices& os, RegistryKey key) : os_(&os), key_(key) {}
-        OpenedKey(OpenedKey&& other) noexcept : os_(other.os_), key_(other.key_) { other.os_ = nullptr; }
-        OpenedKey& operator=(OpenedKey&& other) noexcept;
-        OpenedKey(const OpenedKey&) = delete;
-        OpenedKey& operator=(const OpenedKey&) = delete;
-        ~OpenedKey();
-        RegistryKey get() const { return key_; }
-
-    private:
-        OsServices* os_;
-        RegistryKey key_;
+    // A key this wrapper opened goes back to the services that opened it.
+    struct CloseKeyWith {
+        OsServices* os = nullptr;
+        void operator()(RegistryKey key) const { os->regCloseKey(key); }
     };
+    using OpenedKey = HandleOwner<RegistryKey, CloseKeyWith>;
 
-    RegistryKey currentOrRoot() const { return current_ ? current_->get() : root_; }
+    RegistryKey currentOrRoot() const { return current_ ? current_.get() : root_; }
 
     OsServices& os_;
     RegistryKey root_;
     RegistryAccess access_;
     // Empty while the root is current: the root is a predefined key that is never ours to close.
-    std::optional<OpenedKey> current_;
+    OpenedKey current_;
 };
 
 }  // namespace talvo

@@ -13,7 +13,7 @@
 namespace {
 
 using talvo::UniqueKernelHandle;
-using UniqueKey = talvo::UniqueHandle<HKEY, RegCloseKey>;
+using talvo::UniqueKey;
 
 // Inno Setup names the entry after the application id with "_is1" appended. A 32-bit program
 // lands in the 32-bit registry view, where the installer, also 32-bit, looks.

@@ -1,16 +1,14 @@
 #include "ui/FBrowse.h"
 
 #include <cstring>
-#include <memory>
+
+#include "platform/UniqueHandle.h"
 
 namespace talvo {
 
 namespace {
 
-struct ItemIdListFree {
-    void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
-};
-using ItemIdList = std::unique_ptr<ITEMIDLIST, ItemIdListFree>;
+using ItemIdList = UniqueHandle<ITEMIDLIST*, CoTaskMemFree>;
 
 }  // namespace
 

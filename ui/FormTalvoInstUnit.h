@@ -8,14 +8,12 @@
 #include "platform/OsServices.h"
 #include "platform/WindowOperations.h"
 #include "platform/win32/MessageWaitObserver.h"
-#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32Handles.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
 #include "ui/WindowBase.h"
 
 namespace talvo {
-
-using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
 
 // The installer's one window: the log, the progress bar and the three buttons, built from the
 // standard Win32 controls so that screen readers and tests can read them.

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/UniqueHandle.h"
+#include "platform/UniqueHandle.h"
 
 namespace talvo {
 
@@ -10,5 +10,14 @@ namespace talvo {
 // not null: callers test for it before they hand a handle to its owner.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle>;
 using UniqueFind = UniqueHandle<HANDLE, FindClose>;
+using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
+using UniqueFont = UniqueHandle<HFONT, DeleteObject>;
+
+// A device context from GetDC goes back to the window it came from (null: the screen's).
+struct ReleaseWindowDc {
+    HWND window = nullptr;
+    void operator()(HDC dc) const noexcept { ReleaseDC(window, dc); }
+};
+using UniqueWindowDc = HandleOwner<HDC, ReleaseWindowDc>;
 
 }  // namespace talvo

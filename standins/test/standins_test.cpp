@@ -63,7 +63,7 @@ UniqueKernelHandle startProcess(std::string commandLine, const std::string& work
         ADD_FAILURE() << "cannot start " << commandLine << ", error " << GetLastError();
         return UniqueKernelHandle();
     }
-    CloseHandle(process.hThread);
+    const UniqueKernelHandle thread(process.hThread);
     return UniqueKernelHandle(process.hProcess);
 }
 

@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
+
+#include "platform/ScopeExit.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace {
 
@@ -395,41 +396,37 @@ HWND FolderDialog(HWND owner)
     return dialog;
 }
 
-class ProcessHandle {
-public:
-    explicit ProcessHandle(HWND window)
-    {
-        DWORD id = 0;
-        GetWindowThreadProcessId(window, &id);
-        handle_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
-        if (handle_ == nullptr) {
-            Fail("cannot open the dialog's process");
-        }
+talvo::UniqueKernelHandle OpenProcessOf(HWND window)
+{
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    talvo::UniqueKernelHandle process(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id));
+    if (!process) {
+        Fail("cannot open the dialog's process");
     }
-    ~ProcessHandle() { CloseHandle(handle_); }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE get() const { return handle_; }
+    return process;
+}
 
-private:
-    HANDLE handle_ = nullptr;
+struct FreeRemoteMemory {
+    HANDLE process = nullptr;
+    void operator()(void* address) const noexcept { VirtualFreeEx(process, address, 0, MEM_RELEASE); }
 };
 
 // Memory in the dialog's process: the tree and the dialog read their messages' pointers there.
 class RemoteMemory {
 public:
-    RemoteMemory(HWND window, std::size_t size) : process_(window)
+    RemoteMemory(HWND window, std::size_t size)
+        : process_(OpenProcessOf(window)),
+          address_(VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
+                   FreeRemoteMemory{process_.get()})
     {
-        address_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (address_ == nullptr) {
+        if (!address_) {
             Fail("cannot allocate memory in the dialog's process");
         }
     }
-    ~RemoteMemory() { VirtualFreeEx(process_.get(), address_, 0, MEM_RELEASE); }
-    RemoteMemory(const RemoteMemory&) = delete;
-    RemoteMemory& operator=(const RemoteMemory&) = delete;
 
-    char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+    char* at(std::size_t offset) const { return static_cast<char*>(address_.get()) + offset; }
     void write(std::size_t offset, const void* data, std::size_t size) const
     {
         if (!WriteProcessMemory(process_.get(), at(offset), data, size, nullptr)) {
@@ -444,8 +441,9 @@ public:
     }
 
 private:
-    ProcessHandle process_;
-    void* address_ = nullptr;
+    // Declared in this order so that the memory is freed before its process handle is closed.
+    talvo::UniqueKernelHandle process_;
+    talvo::HandleOwner<void*, FreeRemoteMemory> address_;
 };
 
 // The text of the tree's selected item, or "none".
@@ -497,19 +495,17 @@ void PickFolder(HWND dialog, const std::string& path)
 // whichever font stands in for the face here.
 std::string TextSize(const std::string& face, int height, const std::string& text)
 {
-    const std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)> font(
-        CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()),
-        &DeleteObject);
-    const auto releaseScreenDc = [](HDC dc) { ReleaseDC(nullptr, dc); };
-    const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(releaseScreenDc)> dc(GetDC(nullptr), releaseScreenDc);
+    const talvo::UniqueFont font(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                             DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    const talvo::UniqueWindowDc dc(GetDC(nullptr), talvo::ReleaseWindowDc{nullptr});
     if (!font || !dc) {
         Fail("cannot measure text");
     }
     const HGDIOBJ previous = SelectObject(dc.get(), font.get());
+    const talvo::ScopeExit restore([&] { SelectObject(dc.get(), previous); });
     SIZE size{};
     GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &size);
-    SelectObject(dc.get(), previous);
     return std::to_string(size.cx) + " " + std::to_string(size.cy);
 }
 

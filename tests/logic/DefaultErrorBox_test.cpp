@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitleTest,
                                            TitleCase{"C:\\CD\\Talvo.Install.exe", "Talvo"},
                                            TitleCase{"C:\\CD\\talvo", "talvo"},
                                            TitleCase{"TalvoInstall.exe", "Talvoinstall"},
-                                           TitleCase{"C:\\CD\\ÜBERSETZUNG.EXE", "Übersetzung"}));
+                                           TitleCase{"C:\\CD\\ÜBERSETZUNG.EXE", "Übersetzung"},
+                                           // Accented capitals, Š, Œ, Ž and Ÿ among them; × and ß have no other case.
+                                           TitleCase{"C:\\CD\\ÖLÄNDERÜBERSICHT×ÀÞßŠŒŽŸ.EXE",
+                                                     "Öländerübersicht×àþßšœžÿ"}));
 
 TEST(ErrorMessageOfTest, TakesTheMessageOfAStandardError)
 {

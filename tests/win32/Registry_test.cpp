@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/PlatformErrors.h"
+#include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
@@ -22,18 +23,20 @@ protected:
     void SetUp() override
     {
         key_ = "Software\\TalvoInstallTest\\" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw_,
+        HKEY created = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created,
                                   nullptr),
                   ERROR_SUCCESS);
+        openKey_.reset(created);
     }
     void TearDown() override
     {
-        RegCloseKey(raw_);
+        openKey_.reset();
         RegDeleteTreeA(HKEY_CURRENT_USER, key_.c_str());
     }
     void set(const char* name, DWORD type, const std::string& data)
     {
-        ASSERT_EQ(RegSetValueExA(raw_, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+        ASSERT_EQ(RegSetValueExA(openKey_.get(), name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
                                  static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
@@ -49,7 +52,7 @@ protected:
 
     Win32OsServices os_;
     std::string key_;
-    HKEY raw_ = nullptr;
+    UniqueKey openKey_;
 };
 
 TEST_F(RealRegistry, ReadsStringsAsTheSystemStoresThem)
@@ -90,14 +93,14 @@ TEST_F(RealRegistry, WritesStringsWithTheirNulAndFollowsTheCurrentKey)
     char data[64] = {};
     DWORD size = sizeof data;
     DWORD type = 0;
-    ASSERT_EQ(RegGetValueA(raw_, "Shell\\Open", nullptr, RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegGetValueA(openKey_.get(), "Shell\\Open", nullptr, RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(std::string(data, size), "in open\0"s) << "the terminating NUL is stored";
     size = sizeof data;
-    ASSERT_EQ(RegGetValueA(raw_, "Shell", nullptr, RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegGetValueA(openKey_.get(), "Shell", nullptr, RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(std::string(data, size), "in shell\0"s);
     size = sizeof data;
-    ASSERT_EQ(RegGetValueA(raw_, nullptr, "name", RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegGetValueA(openKey_.get(), nullptr, "name", RRF_RT_ANY, &type, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 1u);
 }
 

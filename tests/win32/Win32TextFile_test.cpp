@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/PlatformErrors.h"
+#include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
@@ -80,6 +81,7 @@ TEST_F(Win32TextFile, OpenScriptSharesReadingOnly)
     const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
+    const UniqueKernelHandle admitted(writer == INVALID_HANDLE_VALUE ? nullptr : writer);
     ASSERT_EQ(writer, INVALID_HANDLE_VALUE) << "a writer got in";
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 }

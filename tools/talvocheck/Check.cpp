@@ -5,7 +5,6 @@
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
-#include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/DryRunOs.h"
 #include "tools/talvocheck/DryRunWindow.h"
 #include "tools/talvocheck/Findings.h"
@@ -78,7 +77,7 @@ CheckReport CheckCd(const DryRunPaths& paths)
         bytes = ReadBytes(*os.openQuietly(report.scriptPath));
     } catch (const InOutError& error) {
         report.scriptPath = record.scriptPath.value_or("");
-        report.failure = LiteralToCp1252(error.what());
+        report.failure = error.what();
         return report;
     }
 

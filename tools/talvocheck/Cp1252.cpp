@@ -112,14 +112,4 @@ std::string FoldCase(const std::string& text)
     return out;
 }
 
-std::string LiteralToCp1252(const std::string& text)
-{
-    constexpr bool kLiteralsAreUtf8 = sizeof("ü") == 3;
-    if constexpr (kLiteralsAreUtf8) {
-        return Utf8ToCp1252(text).value_or(text);
-    } else {
-        return text;
-    }
-}
-
 }  // namespace talvo::check

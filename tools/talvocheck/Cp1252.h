@@ -14,8 +14,4 @@ std::optional<std::string> Utf8ToCp1252(const std::string& text);
 // Latin letters, Š, Œ, Ž and ÿ included.
 std::string FoldCase(const std::string& text);
 
-// The program's own literals are UTF-8 in a native build and Windows-1252 in the Windows build
-// (-fexec-charset); this turns a text made of the installer's literals into Windows-1252.
-std::string LiteralToCp1252(const std::string& text);
-
 }  // namespace talvo::check

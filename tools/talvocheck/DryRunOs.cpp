@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/PlatformErrors.h"
+#include "platform/UniqueHandle.h"
 
 namespace talvo::check {
 
@@ -10,13 +11,11 @@ namespace {
 
 constexpr int kReadFault = 30;  // the Windows error number for a device that cannot be read
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
 
 class HostByteSource : public ByteSource {
 public:
-    explicit HostByteSource(std::unique_ptr<std::FILE, FileCloser> file) : file_(std::move(file)) {}
+    explicit HostByteSource(UniqueFile file) : file_(std::move(file)) {}
 
     std::size_t read(char* buffer, std::size_t size) override
     {
@@ -28,7 +27,7 @@ public:
     }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    UniqueFile file_;
 };
 
 }  // namespace
@@ -128,7 +127,7 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (host.error != 0) {
         throw InOutError(host.error);
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host.path.c_str(), "rb"));
+    UniqueFile file(std::fopen(host.path.c_str(), "rb"));
     if (!file) {
         constexpr int kAccessDenied = 5;
         throw InOutError(kAccessDenied);

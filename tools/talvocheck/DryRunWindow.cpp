@@ -1,7 +1,5 @@
 #include "tools/talvocheck/DryRunWindow.h"
 
-#include "tools/talvocheck/Cp1252.h"
-
 namespace talvo::check {
 
 namespace {
@@ -18,7 +16,7 @@ void DryRunWindow::logLine(const std::string& text)
 
 void DryRunWindow::showErrorBox(const std::string& text, const std::string& caption)
 {
-    record_.add(ErrorBox{LiteralToCp1252(text), LiteralToCp1252(caption)});
+    record_.add(ErrorBox{text, caption});
 }
 
 void DryRunWindow::lineRead(std::int64_t number, ScriptSection section)

@@ -5,22 +5,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "platform/UniqueHandle.h"
 #include "tools/talvocheck/Cp1252.h"
 
 namespace talvo::check {
 
 namespace {
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
+using UniqueDir = UniqueHandle<DIR*, closedir>;
 }  // namespace
 
 std::vector<HostEntry> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return entries;
     }

@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
+
+#include "platform/UniqueHandle.h"
 
 namespace talvo::check {
 
 namespace {
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
+using UniqueDir = UniqueHandle<DIR*, closedir>;
 }  // namespace
 
 // The C runtime's directory and stat functions take and return ANSI text, the same text the
@@ -20,7 +19,7 @@ struct DirCloser {
 std::vector<HostEntry> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
         return entries;
     }

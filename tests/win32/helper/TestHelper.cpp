@@ -14,6 +14,7 @@
 namespace {
 
 using talvo::UniqueKernelHandle;
+using UniqueFile = talvo::UniqueHandle<FILE*, std::fclose>;
 
 constexpr DWORD kBoundMs = 30000;
 
@@ -81,12 +82,13 @@ int Echo(int argc, char** argv)
     // Written under another name first, so the test never reads a half-written file.
     const std::string target = argv[2];
     const std::string partial = target + ".part";
-    FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        return 2;
+    {
+        const UniqueFile out(std::fopen(partial.c_str(), "wb"));
+        if (!out) {
+            return 2;
+        }
+        std::fwrite(text.data(), 1, text.size(), out.get());
     }
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
     return MoveFileA(partial.c_str(), target.c_str()) != FALSE ? 0 : 2;
 }
 

@@ -78,7 +78,7 @@ void HelperProcess::stop()
     if (process_) {
         SetEvent(stop_.get());
         WaitForSingleObject(process_.get(), kStartBoundMs);
-        process_ = UniqueKernelHandle();
+        process_.reset();
     }
 }
 
