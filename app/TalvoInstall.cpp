@@ -69,6 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         talvo::TFormTalvoInst form(os, loop, title);
         form.create(instance, application.handle());
         application.setMainWindow(form.handle());
+        os.setMessageWaitObserver(&form);
         // The task bar button is up while FormShow runs, so that an error box shown there can be
         // found from the task bar.
         application.show();

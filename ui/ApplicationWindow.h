@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ui/WindowBase.h"
+
 namespace talvo {
 
 // The application's own window, as the window toolkit keeps one: never seen itself (no size), it
@@ -12,26 +14,27 @@ namespace talvo {
 // application on the task bar: the system hides the owned main window while this one is minimised
 // and shows it again when it is restored; activating it activates the main window, and closing it
 // closes the main window.
-class ApplicationWindow {
+class ApplicationWindow : public WindowBase<ApplicationWindow> {
 public:
     ApplicationWindow(HINSTANCE instance, const std::string& title);
     ~ApplicationWindow();
-    ApplicationWindow(const ApplicationWindow&) = delete;
-    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
 
-    HWND handle() const { return handle_; }
     // The window the task bar button stands for; it must be owned by this one.
     void setMainWindow(HWND mainWindow) { mainWindow_ = mainWindow; }
     // Puts the task bar button up without taking the activation from the main window.
     void show();
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    friend class WindowBase<ApplicationWindow>;
+
+    // Nothing here throws: the handlers call the system only.
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    void onActivate(WPARAM state) noexcept;
+    void onHandOnActivation() noexcept;
+    void onClose() noexcept;
     void activateMainWindow() noexcept;
     bool mainWindowAlive() const noexcept;
 
-    HWND handle_ = nullptr;
     HWND mainWindow_ = nullptr;
 };
 

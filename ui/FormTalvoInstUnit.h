@@ -4,30 +4,23 @@
 
 #include <string>
 
+#include "handlers/FormLayout.h"
 #include "platform/OsServices.h"
+#include "platform/WindowOperations.h"
+#include "platform/win32/MessageWaitObserver.h"
 #include "platform/win32/Win32Handles.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
-#include "platform/WindowOperations.h"
+#include "ui/WindowBase.h"
 
 namespace talvo {
 
-// A control's place in the client area.
-struct Bounds {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
 // The installer's one window: the log, the progress bar and the three buttons, built from the
 // standard Win32 controls so that screen readers and tests can read them.
-class TFormTalvoInst : public WindowOperations {
+class TFormTalvoInst : public WindowBase<TFormTalvoInst>, public WindowOperations, public MessageWaitObserver {
 public:
     TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle);
     ~TFormTalvoInst() override;
-    TFormTalvoInst(const TFormTalvoInst&) = delete;
-    TFormTalvoInst& operator=(const TFormTalvoInst&) = delete;
 
     // Creates the window and its controls at their designed places, not yet shown. `owner` is the
     // application window, which stands for it on the task bar and is minimised in its place.
@@ -35,7 +28,6 @@ public:
     // Runs FormShow (an error there is shown first), then centres the window on the screen and
     // shows it.
     void show();
-    HWND handle() const { return handle_; }
 
     void logLine(const std::string& text) override;
     void clearLog() override;
@@ -47,17 +39,33 @@ public:
     void showErrorBox(const std::string& text, const std::string& caption) override;
     void pump() override;
 
-private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void showHandlerError(const std::exception_ptr& error) noexcept;
+    // While the operating-system services let the thread answer sent messages during a run.
+    void messageWaitBegins() noexcept override;
+    void messageWaitEnds() noexcept override;
 
-    HWND createControl(DWORD exStyle, const char* className, const char* text, DWORD style, int id,
-                       const Bounds& bounds, HFONT font);
-    void onCommand(int id, HWND control);
+private:
+    friend class WindowBase<TFormTalvoInst>;
+    class RunScope;
+    class LogShownOnReturn;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCommand(WPARAM wParam, LPARAM lParam);
+    void onSize(WPARAM kind, LPARAM size);
+    void onActivate(WPARAM state);
+    bool onSetCursor(LPARAM hitTestAndMessage);
+    LRESULT onCtlColorStatic(HDC dc);
+    bool onSysCommand(WPARAM command);
+    void onClose();
+
+    HWND createControl(DWORD exStyle, const char* className, const char* text, DWORD style, FormControlId id,
+                       HFONT font);
+    void pressButton(int id, HWND control);
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
     void restoreFocus();
+    void focusAfterRun(HWND focusAtStart);
+    void refreshCursor();
+    void flushLog() noexcept;
     void autoSizeLabel1();
 
     void FormShow();
@@ -67,12 +75,16 @@ private:
 
     OsServices& os_;
     MessageLoop& loop_;
-    std::string applicationTitle_;
     UniqueFont formFont_;
     UniqueFont labelFont_;
-    HWND handle_ = nullptr;
     SIZE designedClient_{};
     HWND lastFocus_ = nullptr;
+    // Lines logged since the log was last shown. Under Wine every append to the edit control costs
+    // about 20 ms, so the lines go to the control together, before the thread next handles a
+    // message, and nobody sees the log without them.
+    std::string pendingLog_;
+    int runs_ = 0;
+    bool waiting_ = false;
 
     // The controls belong to the window and are destroyed with it.
     HWND BitBtn1 = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/OsServices.h"
+#include "platform/win32/MessageWaitObserver.h"
 
 namespace talvo {
 
@@ -30,6 +31,12 @@ public:
                                                  std::uint32_t size) override;
     bool regSetString(RegistryKey key, const std::string& name, const std::string& text) override;
     void regCloseKey(RegistryKey key) override;
+
+    // The sleep and the launch let the thread answer sent messages; `observer` hears of each.
+    void setMessageWaitObserver(MessageWaitObserver* observer) { waitObserver_ = observer; }
+
+private:
+    MessageWaitObserver* waitObserver_ = nullptr;
 };
 
 }  // namespace talvo

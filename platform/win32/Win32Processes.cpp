@@ -7,9 +7,62 @@
 
 namespace talvo {
 
+namespace {
+
+class MessageWaitScope {
+public:
+    explicit MessageWaitScope(MessageWaitObserver* observer) : observer_(observer)
+    {
+        if (observer_ != nullptr) {
+            observer_->messageWaitBegins();
+        }
+    }
+    ~MessageWaitScope()
+    {
+        if (observer_ != nullptr) {
+            observer_->messageWaitEnds();
+        }
+    }
+    MessageWaitScope(const MessageWaitScope&) = delete;
+    MessageWaitScope& operator=(const MessageWaitScope&) = delete;
+
+private:
+    MessageWaitObserver* observer_;
+};
+
+// The performance counter, not the tick count: under load Wine updates the tick count late.
+std::int64_t Ticks()
+{
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+std::int64_t TicksPerSecond()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+// Messages sent to the thread's windows, by the system and by other programs, are answered and
+// the windows repainted; posted messages, timers and input stay in the queue for the next pump.
+void AnswerSentMessagesAndRepaint()
+{
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT)) {
+        DispatchMessageA(&message);
+    }
+}
+
+}  // namespace
+
 std::int32_t Win32OsServices::launch(const std::string& file, const std::optional<std::string>& parameters,
                                      const std::string& workingFolder)
 {
+    // The shell may answer sent messages while it looks the program up.
+    const MessageWaitScope wait(waitObserver_);
     const HINSTANCE result = ShellExecuteA(nullptr, "open", file.c_str(), parameters ? parameters->c_str() : nullptr,
                                            workingFolder.c_str(), SW_SHOWNORMAL);
     // Not a real instance: a number above 32 for a started program, an error number otherwise.
@@ -21,9 +74,26 @@ bool Win32OsServices::windowExists(const std::string& title)
     return FindWindowA(nullptr, title.c_str()) != nullptr;
 }
 
+// A thread that does not answer its messages for 5 s is reported as not responding, and every
+// program that sends a message to all top-level windows waits for it; the run's sleeps are up to
+// 15 s, and its polls last as long as another program keeps a window open. So the sleep waits on
+// the message queue, answers what is sent meanwhile, and lasts its whole time by the clock however
+// often it wakes.
 void Win32OsServices::sleep(unsigned milliseconds)
 {
-    Sleep(milliseconds);
+    const MessageWaitScope wait(waitObserver_);
+    const std::int64_t perSecond = TicksPerSecond();
+    const std::int64_t end = Ticks() + static_cast<std::int64_t>(milliseconds) * perSecond / 1000;
+    for (;;) {
+        AnswerSentMessagesAndRepaint();
+        const std::int64_t left = end - Ticks();
+        if (left <= 0) {
+            return;
+        }
+        // Rounded up, so that a wake-up at the timeout is never early.
+        const auto timeout = static_cast<DWORD>((left * 1000 + perSecond - 1) / perSecond);
+        MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_SENDMESSAGE | QS_PAINT, MWMO_INPUTAVAILABLE);
+    }
 }
 
 }  // namespace talvo

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,8 +20,8 @@
 
 namespace {
 
-// Without SMTO_ABORTIFHUNG: Wine counts the installer as hung while it sleeps 15 s after starting
-// a program, yet it answers at its next pump, well within this bound.
+// Without SMTO_ABORTIFHUNG and with a long bound: while a folder dialog or a box opens, or the
+// shell starts a program, the installer may answer late, yet well within this bound.
 constexpr UINT kAnswerTimeout = 20000;
 constexpr DWORD kPollInterval = 100;
 
@@ -264,6 +265,88 @@ WPARAM SysCommand(const std::string& name)
     Fail("no system command " + name);
 }
 
+// The focused control as a user would name it: a button by its text, the log as "log".
+std::string FocusName(HWND window)
+{
+    const HWND focus = FocusOf(window);
+    if (focus == nullptr) {
+        return "none";
+    }
+    const std::string className = ClassOf(focus);
+    return className == "Edit" ? "log" : className == "Button" ? TextOf(focus) : className;
+}
+
+void SendKey(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+// Real key presses, as the keyboard makes them, on the window brought to the foreground: they set
+// the key state that the dialog navigation reads (Shift for Shift+Tab), which posted key messages
+// do not.
+void TypeKeys(HWND window, const std::vector<std::string>& keys)
+{
+    SetForegroundWindow(window);
+    Sleep(200);
+    for (const std::string& key : keys) {
+        const std::size_t plus = key.find('+');
+        const std::string modifierName = plus == std::string::npos ? "" : key.substr(0, plus);
+        const std::string name = plus == std::string::npos ? key : key.substr(plus + 1);
+        const WORD modifier = modifierName == "shift" ? VK_SHIFT : modifierName == "alt" ? VK_MENU : 0;
+        const WORD code = name == "tab"      ? VK_TAB
+                          : name == "escape" ? VK_ESCAPE
+                          : name == "space"  ? VK_SPACE
+                          : name == "return" ? VK_RETURN
+                          : name == "f4"     ? VK_F4
+                                             : 0;
+        if (code == 0 || (modifier == 0 && !modifierName.empty())) {
+            Fail("no key " + key);
+        }
+        if (modifier != 0) {
+            SendKey(modifier, false);
+        }
+        SendKey(code, false);
+        SendKey(code, true);
+        if (modifier != 0) {
+            SendKey(modifier, true);
+        }
+    }
+}
+
+// How long the window takes to answer a message sent to it and one sent to its log, sampled every
+// 250 ms for `duration`: prints the longest answer time in milliseconds. The bound is longer than
+// any of the installer's sleeps, so a window that answers only at its pumps shows its real figure.
+void ProbeAnswers(HWND window, DWORD duration)
+{
+    const HWND log = ChildByClass(window, "Edit");
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const auto now = [&] {
+        LARGE_INTEGER counter;
+        QueryPerformanceCounter(&counter);
+        return counter.QuadPart * 1000 / frequency.QuadPart;
+    };
+    const auto timed = [&](HWND target, UINT message) {
+        const long long before = now();
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(target, message, 0, 0, SMTO_NORMAL, 16000, &result)) {
+            Fail("no answer to message " + std::to_string(message) + " within 16 s");
+        }
+        return now() - before;
+    };
+    long long longest = 0;
+    int samples = 0;
+    for (const long long end = now() + duration; now() < end; ++samples) {
+        longest = std::max({longest, timed(window, WM_NULL), timed(log, WM_GETTEXTLENGTH)});
+        Sleep(250);
+    }
+    Print(std::to_string(longest) + " ms longest answer of " + std::to_string(samples) + " samples\n");
+}
+
 // A key pressed and released on the focused control, through the installer's own message loop.
 void PressKey(HWND window, const std::string& key)
 {
@@ -436,6 +519,8 @@ int Usage()
 {
     std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
                "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
+               "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
+               "       driver probe CAPTION MS\n"
                "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
                "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
                "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
@@ -492,6 +577,15 @@ int wmain(int argc, wchar_t** wargv)
             Fail("no control " + args[2]);
         }
         PostMessageA(control, BM_CLICK, 0, 0);
+    } else if (command == "keys" && args.size() >= 3) {
+        TypeKeys(MainWindow(caption), std::vector<std::string>(args.begin() + 2, args.end()));
+    } else if (command == "wait-focus" && args.size() == 4) {
+        const HWND window = MainWindow(caption);
+        if (!PollUntil(number(3), [&] { return FocusName(window) == args[2]; })) {
+            Fail("the focus is on " + FocusName(window) + ", not on " + args[2]);
+        }
+    } else if (command == "probe" && args.size() == 3) {
+        ProbeAnswers(MainWindow(caption), number(2));
     } else if (command == "key" && args.size() == 3) {
         PressKey(MainWindow(caption), args[2]);
     } else if (command == "close") {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
@@ -82,6 +83,97 @@ TEST(Win32Sleep, BlocksForTheGivenTime)
     os.sleep(200);
     QueryPerformanceCounter(&after);
     EXPECT_GE((after.QuadPart - before.QuadPart) * 1000 / frequency.QuadPart, 195);
+}
+
+long long MillisecondsSince(const LARGE_INTEGER& start)
+{
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return (now.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
+}
+
+constexpr UINT kSent = WM_APP + 1;
+constexpr UINT kPosted = WM_APP + 2;
+
+// What the sleeping thread's window handled, and whether the services had announced the wait.
+struct Handled {
+    bool waiting = false;
+    int sent = 0;
+    bool sentDuringWait = false;
+    int posted = 0;
+    int timers = 0;
+};
+Handled handled;
+
+LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kSent:
+        ++handled.sent;
+        handled.sentDuringWait = handled.waiting;
+        return 1;
+    case kPosted: ++handled.posted; return 0;
+    case WM_TIMER: ++handled.timers; return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+class RecordingObserver : public MessageWaitObserver {
+public:
+    void messageWaitBegins() noexcept override { handled.waiting = true; }
+    void messageWaitEnds() noexcept override { handled.waiting = false; }
+};
+
+// A sleeping window answers what other threads and programs send it, so the system never takes it
+// for hung; posted messages and timers wait for the next pump, and the sleep lasts its whole time.
+TEST(Win32Sleep, AnswersSentMessagesAndLeavesPostedOnesQueued)
+{
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = RecordingWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "SleepRecorder";
+    RegisterClassA(&windowClass);
+    const HWND window = CreateWindowExA(0, "SleepRecorder", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                        instance, nullptr);
+    ASSERT_NE(window, nullptr);
+    handled = Handled{};
+
+    Win32OsServices os;
+    RecordingObserver observer;
+    os.setMessageWaitObserver(&observer);
+    PostMessageA(window, kPosted, 0, 0);
+    SetTimer(window, 1, 10, nullptr);
+    long long answeredAfter = -1;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    std::thread sender([&] {
+        Sleep(100);
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(window, kSent, 0, 0, SMTO_NORMAL, 5000, &result) != 0 && result == 1) {
+            answeredAfter = MillisecondsSince(start);
+        }
+    });
+    os.sleep(1000);
+    const long long slept = MillisecondsSince(start);
+    sender.join();
+
+    EXPECT_GE(slept, 995);
+    EXPECT_EQ(handled.sent, 1);
+    EXPECT_TRUE(handled.sentDuringWait);
+    EXPECT_GE(answeredAfter, 0);
+    EXPECT_LT(answeredAfter, 600) << "answered during the sleep, not after it";
+    EXPECT_FALSE(handled.waiting);
+    EXPECT_EQ(handled.posted, 0);
+    EXPECT_EQ(handled.timers, 0);
+
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, window, kPosted, kPosted, PM_REMOVE)) << "still queued";
+    EXPECT_TRUE(PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+    KillTimer(window, 1);
+    DestroyWindow(window);
 }
 
 }  // namespace
