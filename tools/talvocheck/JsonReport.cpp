@@ -11,12 +11,16 @@ namespace {
 void AppendJson(std::string& out, const std::string& cp1252)
 {
     out += '"';
-    for (const char c : cp1252) {
+    // Runs of plain ASCII go in one piece; most of a path is such a run.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        const char c = cp1252[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            out += Cp1252ToUtf8(std::string(1, c));
+        if (byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\') {
             continue;
         }
+        out.append(cp1252, plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -24,15 +28,16 @@ void AppendJson(std::string& out, const std::string& cp1252)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                out += escape;
+            if (byte >= 0x80) {
+                out += Cp1252ToUtf8(std::string(1, c));
             } else {
-                out += c;
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+                out += escape;
             }
         }
     }
+    out.append(cp1252, plain, std::string::npos);
     out += '"';
 }
 
