@@ -55,16 +55,37 @@ DryRunOs::DryRunOs(const DryRunPaths& paths, DryRunRecord& record) : paths_(path
     }
 }
 
+DryRunOs::Known& DryRunOs::known(const std::string& path)
+{
+    // Enough for the paths of a CD's update section going round; what a longer script asks about
+    // once, such as the files it deletes, must not pile up.
+    constexpr std::size_t kKnownPaths = 1 << 16;
+    auto found = known_.find(path);
+    if (found == known_.end()) {
+        if (known_.size() >= kKnownPaths) {
+            known_.clear();
+        }
+        const Resolved& resolved = paths_.resolve(path);
+        const Known entry{resolved.key, resolved.where.place, paths_.stateOf(resolved.where), nullptr, 0};
+        found = known_.emplace(path, entry).first;
+    }
+    Known& entry = found->second;
+    // Its key can have been changed since, under this spelling or another.
+    if (entry.change == nullptr && entry.overlayCount != overlay_.size()) {
+        const auto changed = overlay_.find(entry.key);
+        entry.change = changed != overlay_.end() ? &changed->second : nullptr;
+        entry.overlayCount = overlay_.size();
+    }
+    return entry;
+}
+
 DryRunOs::Lookup DryRunOs::lookUp(const std::string& path)
 {
-    const Resolved& resolved = paths_.resolve(path);
-    Lookup found{resolved.key, resolved.where.place, {}};
+    const Known& entry = known(path);
     if (path.size() > kMaxFilePath) {
-        return found;
+        return {entry.place, {}};
     }
-    const auto changed = overlay_.find(found.key);
-    found.state = changed != overlay_.end() ? changed->second : paths_.hostStateOf(path);
-    return found;
+    return {entry.place, entry.change != nullptr ? *entry.change : entry.host};
 }
 
 PathKind DryRunOs::kindOf(const std::string& path)
@@ -74,7 +95,11 @@ PathKind DryRunOs::kindOf(const std::string& path)
 
 void DryRunOs::change(const std::string& path, HostState state)
 {
-    overlay_[paths_.resolve(path).key] = state;
+    Known& entry = known(path);
+    if (entry.change == nullptr) {
+        entry.change = &overlay_[entry.key];
+    }
+    *entry.change = state;
 }
 
 std::string DryRunOs::currentDirectory()
@@ -103,14 +128,14 @@ void DryRunOs::createDirectory(const std::string& path)
     if (path.size() > kMaxFolderPath) {
         throw InOutError(kNameTooLong);
     }
-    Lookup folder = lookUp(path);
+    const Lookup folder = lookUp(path);
     if (folder.state.kind != PathKind::Missing) {
         throw InOutError(kAlreadyExists);
     }
     if (kindOf(ParentOf(path)) != PathKind::Directory) {
         throw InOutError(kPathNotFound);
     }
-    overlay_[std::move(folder.key)] = {PathKind::Directory};
+    change(path, {PathKind::Directory});
 }
 
 int DryRunOs::copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target)
@@ -135,14 +160,13 @@ int DryRunOs::copyError(const Lookup& from, const std::string& source, const Loo
 FileResult DryRunOs::copyFile(const std::string& source, const std::string& target)
 {
     const Lookup from = lookUp(source);
-    Lookup onto = lookUp(target);
+    const Lookup onto = lookUp(target);
     const bool onCd = from.place == Located::Place::Cd && from.state.kind == PathKind::File;
     record_.add(CopyFile{source, target, onCd});
     const int error = copyError(from, source, onto, target);
     if (error == 0) {
         // The copy takes the source's attributes, as a file copied from a CD arrives read-only.
-        overlay_[std::move(onto.key)] = {PathKind::File, from.state.readOnly, from.state.hidden,
-                                                  record_.currentLine()};
+        change(target, {PathKind::File, from.state.readOnly, from.state.hidden, record_.currentLine()});
     }
     return FileResult{error};
 }
@@ -155,14 +179,14 @@ FileResult DryRunOs::makeWritable(const std::string& path)
     }
     if (file.state.readOnly) {
         file.state.readOnly = false;
-        overlay_[std::move(file.key)] = file.state;
+        change(path, file.state);
     }
     return FileResult{};
 }
 
 FileResult DryRunOs::deleteFile(const std::string& path)
 {
-    Lookup file = lookUp(path);
+    const Lookup file = lookUp(path);
     record_.add(DeleteFile{path, file.state.copiedByLine});
     if (path.size() > kMaxFilePath) {
         return FileResult{kNameTooLong};
@@ -173,7 +197,7 @@ FileResult DryRunOs::deleteFile(const std::string& path)
     if (file.state.kind == PathKind::Directory || file.state.readOnly) {
         return FileResult{kAccessDenied};
     }
-    overlay_[std::move(file.key)] = {};
+    change(path, {});
     return FileResult{};
 }
 

@@ -43,19 +43,32 @@ public:
 
 private:
     struct Lookup {
-        std::string key;
         Located::Place place;
         HostState state;
     };
+    struct Known;
     // Where the path lies and what is there now, the run's own changes included.
     Lookup lookUp(const std::string& path);
+    Known& known(const std::string& path);
     PathKind kindOf(const std::string& path);
     void change(const std::string& path, HostState state);
     int copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target);
 
     const DryRunPaths& paths_;
     DryRunRecord& record_;
-    std::unordered_map<std::string, HostState> overlay_;  // by DryRunPaths::key
+    // What the run has changed, by DryRunPaths key; entries are never removed.
+    std::unordered_map<std::string, HostState> overlay_;
+    // A path the run asked about, as it spelt it. The run asks about the same paths over and over
+    // (talvo.exe, the folders on the way, each copy's source and target), so each is resolved
+    // once while it is among the last ones asked about.
+    struct Known {
+        std::string key;
+        Located::Place place;
+        HostState host;
+        HostState* change;         // the overlay's entry for the key, once there is one
+        std::size_t overlayCount;  // the overlay's size when `change` was last looked for
+    };
+    std::unordered_map<std::string, Known> known_;
 };
 
 }  // namespace talvo::check

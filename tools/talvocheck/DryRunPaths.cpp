@@ -54,7 +54,6 @@ DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
     if (slot.path != windowsPath || slot.resolved.key.empty()) {
         slot.path = windowsPath;
         slot.resolved = resolveAnew(windowsPath);
-        slot.host.reset();
     }
     return slot;
 }
@@ -62,15 +61,6 @@ DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
 const Resolved& DryRunPaths::resolve(const std::string& windowsPath) const
 {
     return known(windowsPath).resolved;
-}
-
-HostState DryRunPaths::hostStateOf(const std::string& windowsPath) const
-{
-    Known& entry = known(windowsPath);
-    if (!entry.host) {
-        entry.host = stateOf(entry.resolved.where);
-    }
-    return *entry.host;
 }
 
 Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const

@@ -55,8 +55,6 @@ public:
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.
     const Resolved& resolve(const std::string& windowsPath) const;
-    // What the host holds there, as stateOf(resolve(path).where).
-    HostState hostStateOf(const std::string& windowsPath) const;
     Located locate(const std::string& windowsPath) const { return resolve(windowsPath).where; }
     // What the host holds at that place; roots and the folders above them are directories.
     HostState stateOf(const Located& where) const;
@@ -80,7 +78,6 @@ private:
     struct Known {
         std::string path;
         Resolved resolved;
-        std::optional<HostState> host;
     };
     Known& known(const std::string& windowsPath) const;
     Resolved resolveAnew(const std::string& windowsPath) const;

@@ -58,50 +58,49 @@ std::string Field(const char* name, const std::string& value)
     return std::string("\"") + name + "\": " + value;
 }
 
-std::string Object(std::initializer_list<std::string> fields)
-{
-    std::string out = "{";
-    for (const std::string& field : fields) {
-        out += (out.size() > 1 ? ", " : "") + field;
-    }
-    return out + "}";
-}
+// Appends an action's object, {"action": kind, field: value, ...}, with values as JSON strings.
+class ActionWriter {
+public:
+    explicit ActionWriter(std::string& out) : out_(out) {}
 
-std::string ActionJson(const Action& action)
-{
-    struct Writer {
-        std::string operator()(const StartProgram& a) const
-        {
-            return Object({Field("action", Json("start")), Field("program", Json(a.program)),
-                           Field("parameters", JsonOrNull(a.parameters)), Field("workingFolder", Json(a.workingFolder))});
+    void operator()(const StartProgram& a) const
+    {
+        begin("start").field("program", a.program);
+        out_ += ", \"parameters\": ";
+        if (a.parameters) {
+            AppendJson(out_, *a.parameters);
+        } else {
+            out_ += "null";
         }
-        std::string operator()(const CopyFile& a) const
-        {
-            return Object({Field("action", Json("copy")), Field("from", Json(a.source)), Field("to", Json(a.target))});
-        }
-        std::string operator()(const CreateFolder& a) const
-        {
-            return Object({Field("action", Json("createFolder")), Field("folder", Json(a.folder))});
-        }
-        std::string operator()(const DeleteFile& a) const
-        {
-            return Object({Field("action", Json("delete")), Field("file", Json(a.file))});
-        }
-        std::string operator()(const RefusedEntry& a) const
-        {
-            return Object({Field("action", Json("refused")), Field("entry", Json(a.entry))});
-        }
-        std::string operator()(const ErrorBox& a) const
-        {
-            return Object({Field("action", Json("errorBox")), Field("text", Json(a.text)), Field("caption", Json(a.caption))});
-        }
-        std::string operator()(const LoggedFailure& a) const
-        {
-            return Object({Field("action", Json("log")), Field("text", Json(a.text))});
-        }
-    };
-    return std::visit(Writer{}, action);
-}
+        field("workingFolder", a.workingFolder).end();
+    }
+    void operator()(const CopyFile& a) const { begin("copy").field("from", a.source).field("to", a.target).end(); }
+    void operator()(const CreateFolder& a) const { begin("createFolder").field("folder", a.folder).end(); }
+    void operator()(const DeleteFile& a) const { begin("delete").field("file", a.file).end(); }
+    void operator()(const RefusedEntry& a) const { begin("refused").field("entry", a.entry).end(); }
+    void operator()(const ErrorBox& a) const { begin("errorBox").field("text", a.text).field("caption", a.caption).end(); }
+    void operator()(const LoggedFailure& a) const { begin("log").field("text", a.text).end(); }
+
+private:
+    const ActionWriter& begin(const char* kind) const
+    {
+        out_ += "{\"action\": \"";
+        out_ += kind;
+        out_ += '"';
+        return *this;
+    }
+    const ActionWriter& field(const char* name, const std::string& value) const
+    {
+        out_ += ", \"";
+        out_ += name;
+        out_ += "\": ";
+        AppendJson(out_, value);
+        return *this;
+    }
+    void end() const { out_ += '}'; }
+
+    std::string& out_;
+};
 
 // One line's object, appended to `out` piece by piece: a script can have a million of them.
 void AppendLineJson(std::string& out, const ReportLine& line)
@@ -125,7 +124,7 @@ void AppendLineJson(std::string& out, const ReportLine& line)
     out += ", \"actions\": [";
     for (std::size_t i = 0; i < line.record.actions.size(); ++i) {
         out += i == 0 ? "\n      " : ",\n      ";
-        out += ActionJson(line.record.actions[i]);
+        std::visit(ActionWriter(out), line.record.actions[i]);
     }
     out += "], \"findings\": [";
     for (std::size_t i = 0; i < line.findings.size(); ++i) {

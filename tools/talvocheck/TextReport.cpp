@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/talvocheck/Report.h"
@@ -10,28 +11,34 @@ constexpr std::size_t kShownCharacters = 100;
 const std::string kPlainCompletion = "Installation abgeschlossen";
 
 // Line texts can hold line ends and tabs of their own, and an LF-only file is one huge line.
-std::string Shown(const std::string& text)
+void AppendShown(std::string& out, const std::string& text)
 {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShownCharacters; ++i) {
+    out += '"';
+    const std::size_t shown = std::min(text.size(), kShownCharacters);
+    // Runs of printable characters go in one piece; most of a line is such a run.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            continue;
+        }
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         if (c == '\n') {
             out += "<LF>";
         } else if (c == '\t') {
             out += "<TAB>";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "<%02X>", c);
             out += hex;
-        } else {
-            out += text[i];
         }
     }
-    out += "\"";
+    out.append(text, plain, shown - plain);
+    out += '"';
     if (text.size() > kShownCharacters) {
         out += "... (" + std::to_string(text.size()) + " characters)";
     }
-    return out;
 }
 
 std::string Q(const std::string& text)
@@ -39,28 +46,48 @@ std::string Q(const std::string& text)
     return "\"" + text + "\"";
 }
 
-// Paths are quoted so that blanks at their ends show.
-std::string Describe(const Action& action)
-{
-    struct Describer {
-        std::string operator()(const StartProgram& a) const
-        {
-            return "start " + Q(a.program) +
-                   (a.parameters ? " with the parameter text " + Q(*a.parameters) : " without parameters") +
-                   ", working folder " + Q(a.workingFolder);
+// Paths are quoted so that blanks at their ends show. Appended piece by piece: a script can have
+// a million actions.
+class Describer {
+public:
+    explicit Describer(std::string& out) : out_(out) {}
+
+    void operator()(const StartProgram& a) const
+    {
+        text("start ").quoted(a.program);
+        if (a.parameters) {
+            text(" with the parameter text ").quoted(*a.parameters);
+        } else {
+            text(" without parameters");
         }
-        std::string operator()(const CopyFile& a) const { return "copy " + Q(a.source) + " to " + Q(a.target); }
-        std::string operator()(const CreateFolder& a) const { return "create the folder " + Q(a.folder); }
-        std::string operator()(const DeleteFile& a) const { return "delete " + Q(a.file); }
-        std::string operator()(const RefusedEntry& a) const { return "skip the entry: refused path " + Q(a.entry); }
-        std::string operator()(const ErrorBox& a) const
-        {
-            return "show the error box " + Q(a.text) + " (caption " + Q(a.caption) + ")";
-        }
-        std::string operator()(const LoggedFailure& a) const { return "log " + Q(a.text); }
-    };
-    return std::visit(Describer{}, action);
-}
+        text(", working folder ").quoted(a.workingFolder);
+    }
+    void operator()(const CopyFile& a) const { text("copy ").quoted(a.source).text(" to ").quoted(a.target); }
+    void operator()(const CreateFolder& a) const { text("create the folder ").quoted(a.folder); }
+    void operator()(const DeleteFile& a) const { text("delete ").quoted(a.file); }
+    void operator()(const RefusedEntry& a) const { text("skip the entry: refused path ").quoted(a.entry); }
+    void operator()(const ErrorBox& a) const
+    {
+        text("show the error box ").quoted(a.text).text(" (caption ").quoted(a.caption).text(")");
+    }
+    void operator()(const LoggedFailure& a) const { text("log ").quoted(a.text); }
+
+private:
+    const Describer& text(const char* text) const
+    {
+        out_ += text;
+        return *this;
+    }
+    const Describer& quoted(const std::string& text) const
+    {
+        out_ += '"';
+        out_ += text;
+        out_ += '"';
+        return *this;
+    }
+
+    std::string& out_;
+};
 
 // What the line does when the run recorded nothing for it.
 std::string Quietly(const ReportLine& line)
@@ -123,7 +150,7 @@ public:
         out_ += " [";
         out_ += line.record.section ? SectionName(*line.record.section) : "-";
         out_ += "] ";
-        out_ += Shown(line.text);
+        AppendShown(out_, line.text);
         out_ += '\n';
         if (line.record.actions.empty()) {
             out_ += "  - ";
@@ -132,7 +159,7 @@ public:
         }
         for (const Action& action : line.record.actions) {
             out_ += "  - ";
-            out_ += Describe(action);
+            std::visit(Describer(out_), action);
             out_ += '\n';
         }
         for (const Finding& finding : line.findings) {
