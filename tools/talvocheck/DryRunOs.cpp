@@ -59,7 +59,7 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
 {
     // Enough for the paths of a CD's update section going round; what a longer script asks about
     // once, such as the files it deletes, must not pile up.
-    constexpr std::size_t kKnownPaths = 1 << 16;
+    constexpr std::size_t kKnownPaths = 1 << 15;
     auto found = known_.find(path);
     if (found == known_.end()) {
         if (known_.size() >= kKnownPaths) {
