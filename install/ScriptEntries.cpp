@@ -1,5 +1,7 @@
 #include "install/ScriptEntries.h"
 
+#include <string_view>
+
 #include "platform/Cp1252Case.h"
 
 namespace talvo {
@@ -36,40 +38,46 @@ std::string FolderPart(const std::string& path)
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-bool NamesADevice(const std::string& component)
+// Every path part of every entry comes here, so it works on views and a small buffer only.
+bool NamesADevice(std::string_view component)
 {
-    std::string name = component.substr(0, component.find('.'));
+    std::string_view name = component.substr(0, component.find('.'));
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) {
-        name.pop_back();
+        name.remove_suffix(1);
     }
-    for (char& c : name) {
-        c = UpperAscii(c);
+    constexpr std::size_t kLongestDevice = 7;  // CONOUT$
+    if (name.size() < 3 || name.size() > kLongestDevice) {
+        return false;
     }
-    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
+    char upper[kLongestDevice] = {};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        upper[i] = UpperAscii(name[i]);
+    }
+    const std::string_view folded(upper, name.size());
+    if (folded == "CON" || folded == "PRN" || folded == "AUX" || folded == "NUL" || folded == "CONIN$" ||
+        folded == "CONOUT$") {
         return true;
     }
     // Windows also takes the superscript digits of its code page for port numbers.
     const auto isPortDigit = [](char c) { return (c >= '1' && c <= '9') || c == '\xB9' || c == '\xB2' || c == '\xB3'; };
-    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
-           isPortDigit(name[3]);
+    return folded.size() == 4 && (folded.substr(0, 3) == "COM" || folded.substr(0, 3) == "LPT") &&
+           isPortDigit(folded[3]);
 }
 
 namespace {
 // Calls `visit` with every component of the path, split at "\\" and "/", until it returns true.
 template <typename Visit>
-bool AnyComponent(const std::string& path, Visit visit)
+bool AnyComponent(std::string_view path, Visit visit)
 {
-    std::string::size_type start = 0;
     for (;;) {
-        const auto stop = path.find_first_of("\\/", start);
-        const auto length = (stop == std::string::npos ? path.size() : stop) - start;
-        if (visit(path.substr(start, length))) {
+        const auto stop = path.find_first_of("\\/");
+        if (visit(path.substr(0, stop))) {
             return true;
         }
-        if (stop == std::string::npos) {
+        if (stop == std::string_view::npos) {
             return false;
         }
-        start = stop + 1;
+        path.remove_prefix(stop + 1);
     }
 }
 }  // namespace
@@ -87,7 +95,7 @@ bool IsUnsafeEntry(const std::string& entry)
     if (!entry.empty() && (entry.front() == '\\' || entry.front() == '/')) {
         return true;
     }
-    return AnyComponent(entry, [](const std::string& component) { return component == ".." || NamesADevice(component); });
+    return AnyComponent(entry, [](std::string_view component) { return component == ".." || NamesADevice(component); });
 }
 
 }  // namespace talvo
