@@ -18,19 +18,6 @@ char32_t ToUnicode(unsigned char byte)
     return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
 }
 
-std::optional<char> FromUnicode(char32_t code)
-{
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-        return static_cast<char>(code);
-    }
-    for (unsigned i = 0; i < 32; ++i) {
-        if (kHighControls[i] == code) {
-            return static_cast<char>(0x80 + i);
-        }
-    }
-    return std::nullopt;
-}
-
 void AppendUtf8(std::string& out, char32_t code)
 {
     if (code < 0x80) {
@@ -64,33 +51,52 @@ std::string Cp1252ToUtf8(const std::string& text)
     return out;
 }
 
+std::optional<char> UnicodeToCp1252(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        return static_cast<char>(code);
+    }
+    for (unsigned i = 0; i < 32; ++i) {
+        if (kHighControls[i] == code) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Utf8Character> DecodeUtf8(const std::string& text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1
+                               : (lead >> 5) == 0x6 ? 2
+                               : (lead >> 4) == 0xE ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                      : 0;
+    if (length == 0 || at + length > text.size()) {
+        return std::nullopt;
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    return Utf8Character{code, length};
+}
+
 std::optional<std::string> Utf8ToCp1252(const std::string& text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1
-                                   : (lead >> 5) == 0x6 ? 2
-                                   : (lead >> 4) == 0xE ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                          : 0;
-        if (length == 0 || i + length > text.size()) {
-            return std::nullopt;
-        }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::optional<char> byte = FromUnicode(code);
+        const std::optional<Utf8Character> character = DecodeUtf8(text, i);
+        const std::optional<char> byte = character ? UnicodeToCp1252(character->code) : std::nullopt;
         if (!byte) {
             return std::nullopt;
         }
         out += *byte;
-        i += length;
+        i += character->length;
     }
     return out;
 }

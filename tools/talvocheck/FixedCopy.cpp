@@ -39,29 +39,24 @@ std::string WithCrLf(const std::string& text)
     return out;
 }
 
-// Converts character by character, to find the line of one the code page lacks.
+// Converts character by character, to find the line of one the code page lacks. The text is
+// valid UTF-8.
 FixedScript FromUtf8(const std::string& text)
 {
     FixedScript fixed;
     std::int64_t line = 1;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-        const std::string character = text.substr(i, length);
-        const std::optional<std::string> converted = Utf8ToCp1252(character);
-        if (!converted) {
-            char32_t code = lead & (0x7F >> length);
-            for (std::size_t k = 1; k < character.size(); ++k) {
-                code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3F);
-            }
-            fixed.refusal = FixedScript::Refusal{line, code};
+        const Utf8Character character = *DecodeUtf8(text, i);
+        const std::optional<char> byte = UnicodeToCp1252(character.code);
+        if (!byte) {
+            fixed.refusal = FixedScript::Refusal{line, character.code};
             return fixed;
         }
-        if (lead == '\n' || (lead == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+        if (*byte == '\n' || (*byte == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
             ++line;
         }
-        fixed.bytes += *converted;
-        i += length;
+        fixed.bytes += *byte;
+        i += character.length;
     }
     return fixed;
 }

@@ -100,28 +100,18 @@ std::optional<std::string> Utf8AsCp1252Shown(const std::string& text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
+        const std::optional<Utf8Character> character = DecodeUtf8(text, i);
+        if (!character) {
             return std::nullopt;
         }
-        const std::optional<std::string> one = Utf8ToCp1252(text.substr(i, length));
-        if (one) {
-            out += *one;
+        if (const std::optional<char> byte = UnicodeToCp1252(character->code)) {
+            out += *byte;
         } else {
-            char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80) {
-                    return std::nullopt;
-                }
-                code = (code << 6) | (next & 0x3F);
-            }
             char shown[16];
-            std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(code));
+            std::snprintf(shown, sizeof shown, "<U+%04X>", static_cast<unsigned>(character->code));
             out += shown;
         }
-        i += length;
+        i += character->length;
     }
     return out;
 }
