@@ -18,6 +18,7 @@ namespace {
 
 using testing::AddAttributes;
 using testing::AttributesOf;
+using testing::FileNames;
 using testing::ReadTextFile;
 using testing::WriteTextFile;
 
@@ -171,6 +172,22 @@ TEST_F(Win32Run, MissingUpdaterIsLoggedAndStopsTheRun)
     EXPECT_EQ(window.log.back(), "Installation abgebrochen");
     EXPECT_EQ(ReadTextFile(install + "\\alt.dat"), "alt");
     EXPECT_FALSE(logged("Installiere: " + cd + "\\addon.tad"));
+}
+
+// Names that Windows takes for devices are refused before they reach the system.
+TEST_F(Win32Run, RefusesDeviceNames)
+{
+    cdFile("data.txt", "[Updates]\r\nnul.txt\r\nStrecken\\CON\\a.str\r\n[Add-Ons]\r\n[Delete]\r\nCOM1\r\n");
+    cdFile("Strecken\\Nord\\a.str", "Strecke");
+
+    run();
+
+    const std::string refused = "Eintrag übersprungen (unzulässiger Pfad): ";
+    for (const char* entry : {"nul.txt", "Strecken\\CON\\a.str", "COM1"}) {
+        EXPECT_NE(std::find(window.log.begin(), window.log.end(), refused + entry), window.log.end()) << entry;
+    }
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    EXPECT_EQ(FileNames(install), std::vector<std::string>{"talvo.exe"});
 }
 
 }  // namespace
