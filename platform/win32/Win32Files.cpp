@@ -114,8 +114,8 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
     // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
     // the target instead, which then takes the target's place in one step. The failures that a
     // direct copy reports come first, with its error numbers.
-    if (target.size() >= MAX_PATH) {
-        return FileResult{ERROR_FILENAME_EXCED_RANGE};
+    if (target.size() > kMaxFilePath) {
+        return FileResult{kNameTooLong};
     }
     const std::string folder = FolderOf(target);
     if (!directoryExists(folder)) {

@@ -36,20 +36,11 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
-constexpr int kFilenameExceedsRange = 206;
-
-// The ANSI file functions refuse paths of MAX_PATH (260) characters or more, and directories
-// that would leave no room for an 8.3 file name in them.
-constexpr std::size_t kMaxPath = 260;
-constexpr std::size_t kMaxDirectoryPath = kMaxPath - 12;
 
 bool TooLong(const std::string& path)
 {
-    return path.size() >= kMaxPath;
+    return path.size() > kMaxFilePath;
 }
 
 }  // namespace
@@ -261,12 +252,12 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (path.size() >= kMaxDirectoryPath) {
-        error = kFilenameExceedsRange;
+    if (path.size() > kMaxFolderPath) {
+        error = kNameTooLong;
     } else if (nodes_.count(key) != 0) {
         error = kAlreadyExists;
     } else if (!parentIsDirectory(key)) {
-        error = kPathNotFound;
+        error = kErrorPathNotFound;
     }
     trace_.add("mkdir " + path + (error != 0 ? " (failed)" : ""));
     if (error != 0) {
@@ -282,16 +273,16 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     const auto existing = nodes_.find(targetKey);
     int error = 0;
     if (from == nullptr) {
-        error = parentIsDirectory(keyOf(source)) ? kFileNotFound : kPathNotFound;
+        error = parentIsDirectory(keyOf(source)) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (from->directory) {
-        error = kAccessDenied;
+        error = kErrorAccessDenied;
     } else if (TooLong(target)) {
-        error = kFilenameExceedsRange;
+        error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
-        error = kPathNotFound;
+        error = kErrorPathNotFound;
     } else if (existing != nodes_.end() && (existing->second.directory || existing->second.options.readOnly ||
                                             existing->second.options.hidden)) {
-        error = kAccessDenied;
+        error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
     }
@@ -305,7 +296,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
 FileResult FakeOsServices::makeWritable(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const int error = it == nodes_.end() ? kFileNotFound : 0;
+    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
     trace_.add("writable " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
         it->second.options.readOnly = false;
@@ -319,9 +310,9 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
     const auto it = nodes_.find(key);
     int error = 0;
     if (it == nodes_.end()) {
-        error = parentIsDirectory(key) ? kFileNotFound : kPathNotFound;
+        error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (it->second.directory || it->second.options.readOnly) {
-        error = kAccessDenied;
+        error = kErrorAccessDenied;
     }
     trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -341,7 +332,7 @@ std::int32_t FakeOsServices::launch(const std::string& file, const std::optional
         }
         return effect->second.result;
     }
-    return hasFile(file) ? 42 : kFileNotFound;
+    return hasFile(file) ? 42 : kErrorFileNotFound;
 }
 
 bool FakeOsServices::windowExists(const std::string& title)
@@ -363,17 +354,17 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
 {
     const std::string key = keyOf(path);
     if (TooLong(path)) {
-        throw InOutError(kFilenameExceedsRange);
+        throw InOutError(kNameTooLong);
     }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
         throw InOutError(failure->second);
     }
     const Node* node = find(path);
     if (node == nullptr) {
-        throw InOutError(parentIsDirectory(key) ? kFileNotFound : kPathNotFound);
+        throw InOutError(parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound);
     }
     if (node->directory) {
-        throw InOutError(kAccessDenied);
+        throw InOutError(kErrorAccessDenied);
     }
     std::optional<ReadFailure> failure;
     if (const auto it = readFailures_.find(key); it != readFailures_.end()) {
