@@ -7,6 +7,7 @@
 
 #include "handlers/FormLogic.h"
 #include "location/FolderChoice.h"
+#include "platform/ScopeExit.h"
 #include "ui/DialogKeys.h"
 #include "ui/TextExtent.h"
 
@@ -58,19 +59,6 @@ UniqueFont MakeFont(int height)
 }
 
 }  // namespace
-
-// The log as far as a handler has written it is shown when the handler returns, and also when an
-// error ends it, before the error box.
-class TFormTalvoInst::LogShownOnReturn {
-public:
-    explicit LogShownOnReturn(TFormTalvoInst& form) : form_(form) {}
-    ~LogShownOnReturn() { form_.flushLog(); }
-    LogShownOnReturn(const LogShownOnReturn&) = delete;
-    LogShownOnReturn& operator=(const LogShownOnReturn&) = delete;
-
-private:
-    TFormTalvoInst& form_;
-};
 
 TFormTalvoInst::TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle)
     : WindowBase(std::move(applicationTitle)), os_(os), loop_(loop)
@@ -140,7 +128,9 @@ void TFormTalvoInst::autoSizeLabel1()
 void TFormTalvoInst::show()
 {
     try {
-        const LogShownOnReturn shown(*this);
+        // What the handler logged is shown when it returns, and when an error ends it, before the
+        // error box.
+        const ScopeExit shown([this] { flushLog(); });
         FormShow();
     } catch (...) {
         showHandlerError(std::current_exception());
@@ -157,7 +147,8 @@ void TFormTalvoInst::show()
 
 LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const LogShownOnReturn shown(*this);
+    // Whatever a message's handler logged is shown when it returns, however it ends.
+    const ScopeExit shown([this] { flushLog(); });
     switch (message) {
     case WM_COMMAND:
         onCommand(wParam, lParam);

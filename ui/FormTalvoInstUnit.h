@@ -46,7 +46,6 @@ public:
 private:
     friend class WindowBase<TFormTalvoInst>;
     class RunScope;
-    class LogShownOnReturn;
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(WPARAM wParam, LPARAM lParam);
