@@ -3,32 +3,25 @@
 
 #include <cstdint>
 
+#include "platform/ScopeExit.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
 
 namespace {
 
-class MessageWaitScope {
-public:
-    explicit MessageWaitScope(MessageWaitObserver* observer) : observer_(observer)
-    {
-        if (observer_ != nullptr) {
-            observer_->messageWaitBegins();
-        }
+// Tells the observer that the thread lets messages through now, and again when it stops.
+auto MessageWait(MessageWaitObserver* observer)
+{
+    if (observer != nullptr) {
+        observer->messageWaitBegins();
     }
-    ~MessageWaitScope()
-    {
-        if (observer_ != nullptr) {
-            observer_->messageWaitEnds();
+    return ScopeExit([observer] {
+        if (observer != nullptr) {
+            observer->messageWaitEnds();
         }
-    }
-    MessageWaitScope(const MessageWaitScope&) = delete;
-    MessageWaitScope& operator=(const MessageWaitScope&) = delete;
-
-private:
-    MessageWaitObserver* observer_;
-};
+    });
+}
 
 // The performance counter, not the tick count: under load Wine updates the tick count late.
 std::int64_t Ticks()
@@ -62,7 +55,7 @@ std::int32_t Win32OsServices::launch(const std::string& file, const std::optiona
                                      const std::string& workingFolder)
 {
     // The shell may answer sent messages while it looks the program up.
-    const MessageWaitScope wait(waitObserver_);
+    const auto wait = MessageWait(waitObserver_);
     const HINSTANCE result = ShellExecuteA(nullptr, "open", file.c_str(), parameters ? parameters->c_str() : nullptr,
                                            workingFolder.c_str(), SW_SHOWNORMAL);
     // Not a real instance: a number above 32 for a started program, an error number otherwise.
@@ -81,7 +74,7 @@ bool Win32OsServices::windowExists(const std::string& title)
 // often it wakes.
 void Win32OsServices::sleep(unsigned milliseconds)
 {
-    const MessageWaitScope wait(waitObserver_);
+    const auto wait = MessageWait(waitObserver_);
     const std::int64_t perSecond = TicksPerSecond();
     const std::int64_t end = Ticks() + static_cast<std::int64_t>(milliseconds) * perSecond / 1000;
     for (;;) {
