@@ -36,7 +36,6 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-constexpr int kAlreadyExists = 183;
 
 bool TooLong(const std::string& path)
 {
@@ -255,7 +254,7 @@ void FakeOsServices::createDirectory(const std::string& path)
     if (path.size() > kMaxFolderPath) {
         error = kNameTooLong;
     } else if (nodes_.count(key) != 0) {
-        error = kAlreadyExists;
+        error = kErrorAlreadyExists;
     } else if (!parentIsDirectory(key)) {
         error = kErrorPathNotFound;
     }

@@ -11,10 +11,6 @@ namespace talvo::check {
 namespace {
 
 constexpr int kReadFault = 30;  // the Windows error number for a device that cannot be read
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kAlreadyExists = 183;
 
 // The folder that holds the last part of a path.
 std::string ParentOf(const std::string& path)
@@ -130,10 +126,10 @@ void DryRunOs::createDirectory(const std::string& path)
     }
     const Lookup folder = lookUp(path);
     if (folder.state.kind != PathKind::Missing) {
-        throw InOutError(kAlreadyExists);
+        throw InOutError(kErrorAlreadyExists);
     }
     if (kindOf(ParentOf(path)) != PathKind::Directory) {
-        throw InOutError(kPathNotFound);
+        throw InOutError(kErrorPathNotFound);
     }
     change(path, {PathKind::Directory});
 }
@@ -144,15 +140,15 @@ int DryRunOs::copyError(const Lookup& from, const std::string& source, const Loo
         return kNameTooLong;
     }
     if (from.state.kind != PathKind::File) {
-        return from.state.kind == PathKind::Directory                 ? kAccessDenied
-               : kindOf(ParentOf(source)) == PathKind::Directory ? kFileNotFound
-                                                                 : kPathNotFound;
+        return from.state.kind == PathKind::Directory                 ? kErrorAccessDenied
+               : kindOf(ParentOf(source)) == PathKind::Directory ? kErrorFileNotFound
+                                                                 : kErrorPathNotFound;
     }
     if (kindOf(ParentOf(target)) != PathKind::Directory) {
-        return kPathNotFound;
+        return kErrorPathNotFound;
     }
     if (onto.state.kind == PathKind::Directory || onto.state.readOnly || onto.state.hidden) {
-        return kAccessDenied;
+        return kErrorAccessDenied;
     }
     return 0;
 }
@@ -175,7 +171,7 @@ FileResult DryRunOs::makeWritable(const std::string& path)
 {
     Lookup file = lookUp(path);
     if (file.state.kind == PathKind::Missing) {
-        return FileResult{kFileNotFound};
+        return FileResult{kErrorFileNotFound};
     }
     if (file.state.readOnly) {
         file.state.readOnly = false;
@@ -192,10 +188,10 @@ FileResult DryRunOs::deleteFile(const std::string& path)
         return FileResult{kNameTooLong};
     }
     if (file.state.kind == PathKind::Missing) {
-        return FileResult{kindOf(ParentOf(path)) == PathKind::Directory ? kFileNotFound : kPathNotFound};
+        return FileResult{kindOf(ParentOf(path)) == PathKind::Directory ? kErrorFileNotFound : kErrorPathNotFound};
     }
     if (file.state.kind == PathKind::Directory || file.state.readOnly) {
-        return FileResult{kAccessDenied};
+        return FileResult{kErrorAccessDenied};
     }
     change(path, {});
     return FileResult{};
@@ -213,7 +209,7 @@ std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::
     if (found) {
         return kStarted;
     }
-    return kindOf(ParentOf(file)) == PathKind::Directory ? kFileNotFound : kPathNotFound;
+    return kindOf(ParentOf(file)) == PathKind::Directory ? kErrorFileNotFound : kErrorPathNotFound;
 }
 
 bool DryRunOs::windowExists(const std::string&)
@@ -243,7 +239,7 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     }
     UniqueFile file(std::fopen(host.path.c_str(), "rb"));
     if (!file) {
-        throw InOutError(kAccessDenied);
+        throw InOutError(kErrorAccessDenied);
     }
     return std::make_unique<HostByteSource>(std::move(file));
 }

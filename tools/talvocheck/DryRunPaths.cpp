@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/Cp1252Case.h"
+#include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo::check {
@@ -134,26 +135,23 @@ HostState DryRunPaths::stateOf(const Located& where) const
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const
 {
-    constexpr int kFileNotFound = 2;
-    constexpr int kPathNotFound = 3;
-    constexpr int kAccessDenied = 5;
     const Located where = locate(windowsPath);
     if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
-        return {{}, kPathNotFound};
+        return {{}, kErrorPathNotFound};
     }
     if (where.parts.empty()) {
-        return {{}, kAccessDenied};
+        return {{}, kErrorAccessDenied};
     }
     const Walk found = walk(where);
     const bool folderIsFile = found.resolved < where.parts.size() && found.last != nullptr && !found.last->directory;
     if (!found.hostPath || found.resolved + 1 < where.parts.size() || folderIsFile) {
-        return {{}, kPathNotFound};
+        return {{}, kErrorPathNotFound};
     }
     if (found.resolved < where.parts.size()) {
-        return {{}, kFileNotFound};
+        return {{}, kErrorFileNotFound};
     }
     if (found.last->directory) {
-        return {{}, kAccessDenied};
+        return {{}, kErrorAccessDenied};
     }
     return {*found.hostPath, 0};
 }
