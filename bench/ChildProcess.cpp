@@ -44,7 +44,8 @@ bool WaitForChildSignal(std::chrono::steady_clock::time_point deadline)
             return false;
         }
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-        const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+        const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                               static_cast<long>(nanoseconds % 1000000000)};
         if (sigtimedwait(&set, nullptr, &timeout) == SIGCHLD) {
             return true;
         }
@@ -89,10 +90,9 @@ ChildRun RunChild(const std::vector<std::string>& args, const std::string& outpu
     ChildRun run;
     int status = 0;
     rusage usage{};
-    const auto deadline = timeLimitSeconds
-                              ? start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                            std::chrono::duration<double>(*timeLimitSeconds))
-                              : std::chrono::steady_clock::time_point::max();
+    const auto deadline = timeLimitSeconds ? start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                         std::chrono::duration<double>(*timeLimitSeconds))
+                                           : std::chrono::steady_clock::time_point::max();
     for (;;) {
         const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
         if (ended == pid) {

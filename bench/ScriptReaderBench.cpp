@@ -72,8 +72,8 @@ std::uint64_t GenerateScript(const std::string& path, std::uint64_t minimumBytes
         case 2: return "pakete\\update_" + n + ".upd";
         case 3: return std::string("abc");
         default:
-            return "Strecken\\" + std::string(routes[i % 6]) + "\\Abschnitt" + std::to_string(i % 997) +
-                   "\\gleis_" + n + ".str";
+            return "Strecken\\" + std::string(routes[i % 6]) + "\\Abschnitt" + std::to_string(i % 997) + "\\gleis_" +
+                   n + ".str";
         }
     };
     const auto fillUntil = [&](std::uint64_t limit, auto&& entry) {
@@ -138,9 +138,10 @@ int Measure(const std::string& self, const std::string& path, std::uint64_t size
     double wcSeconds = 1e300;
     for (int round = 0; round < kRounds; ++round) {
         readerSeconds = std::min(readerSeconds, Seconds([&] { countsAgree &= CountWithReader(path) == lines; }));
-        wcSeconds = std::min(wcSeconds, Seconds([&] {
-                                 countsAgree &= std::atoll(RunToEnd({"wc", "-l", path}, output).output.c_str()) == lines;
-                             }));
+        wcSeconds =
+            std::min(wcSeconds, Seconds([&] {
+                         countsAgree &= std::atoll(RunToEnd({"wc", "-l", path}, output).output.c_str()) == lines;
+                     }));
     }
 
     const Child empty = RunToEnd({self, "--count", emptyPath}, output);
@@ -152,7 +153,8 @@ int Measure(const std::string& self, const std::string& path, std::uint64_t size
     const double readerRate = static_cast<double>(bytes) / kMegabyte / readerSeconds;
     const double wcRate = static_cast<double>(bytes) / kMegabyte / wcSeconds;
     const long growth = full.maxRssKilobytes - empty.maxRssKilobytes;
-    std::printf("line count (CountScriptLines): %8.0f MB/s  (best of %d: %.4f s)\n", readerRate, kRounds, readerSeconds);
+    std::printf("line count (CountScriptLines): %8.0f MB/s  (best of %d: %.4f s)\n", readerRate, kRounds,
+                readerSeconds);
     std::printf("wc -l:                         %8.0f MB/s  (best of %d: %.4f s)\n", wcRate, kRounds, wcSeconds);
     std::printf("ratio line count / wc -l:      %8.2f      (goal 1.0 or more; below 0.5 is a defect)\n",
                 readerRate / wcRate);

@@ -260,8 +260,8 @@ void RunAxis(const Options& options, const char* title, const char* unit, const 
              Write writeScript)
 {
     std::printf("\n%s\n", title);
-    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s\n", unit, "time s", "x/dbl", "peak MiB", "x/dbl",
-                "us/line", "KB/line", "wc -l s", "x wc -l", "status");
+    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s\n", unit, "time s", "x/dbl", "peak MiB", "x/dbl", "us/line",
+                "KB/line", "wc -l s", "x wc -l", "status");
     long previousSize = 0;
     double previousSeconds = 0;
     double previousMegabytes = 0;
@@ -316,16 +316,18 @@ int Run(const Options& options)
         command += (command.empty() ? "" : " ") + arg;
     }
     std::printf("TalvoCheck benchmark: %s CD-FOLDER\n", command.c_str());
-    std::printf("time: median of %d runs below %.0f s, else one; peak memory: the largest resident size\n",
-                kRepeats, kRepeatBelowSeconds);
-    std::printf("x/dbl: the ratio to the row before, scaled to a doubling (linear: 2.00); a run longer\n"
-                "than %.0f s is cut\n", options.timeoutSeconds);
+    std::printf("time: median of %d runs below %.0f s, else one; peak memory: the largest resident size\n", kRepeats,
+                kRepeatBelowSeconds);
+    std::printf(
+        "x/dbl: the ratio to the row before, scaled to a doubling (linear: 2.00); a run longer\n"
+        "than %.0f s is cut\n",
+        options.timeoutSeconds);
 
     RemoveTree(cd);
     MakeFolder(cd);
     MakePool(cd);
-    RunAxis(options, "Script lines (files of 100 folders of 100 files; programs, packages, add-ons, deletes)",
-            "lines", Sizes(10000, options.maxLines), [&](long lines) { return WriteLinesScript(cd, lines); });
+    RunAxis(options, "Script lines (files of 100 folders of 100 files; programs, packages, add-ons, deletes)", "lines",
+            Sizes(10000, options.maxLines), [&](long lines) { return WriteLinesScript(cd, lines); });
 
     RemoveTree(cd);
     MakeFolder(cd);

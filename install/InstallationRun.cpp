@@ -20,10 +20,10 @@ const char* const kUpdatesMarker = "[Updates]";
 const char* const kAddOnsMarker = "[Add-Ons]";
 const char* const kDeleteMarker = "[Delete]";
 
-const std::initializer_list<const char*> kUpdaterTitles = {
-    "Setup - Talvo - Der Zugsimulator", "Update", "Update Completed", "Update Progress"};
-const std::initializer_list<const char*> kManagerTitles = {
-    "Talvo Add-On-Installation", "Talvo-Verwaltung", "Talvoverwaltung"};
+const std::initializer_list<const char*> kUpdaterTitles = {"Setup - Talvo - Der Zugsimulator", "Update",
+                                                           "Update Completed", "Update Progress"};
+const std::initializer_list<const char*> kManagerTitles = {"Talvo Add-On-Installation", "Talvo-Verwaltung",
+                                                           "Talvoverwaltung"};
 
 // One hostile script line must not fill the log: longer refused entries are shown cut.
 constexpr std::size_t kShownEntryLength = 200;
@@ -47,9 +47,8 @@ std::string CompletionLine(int failures)
 class Run {
 public:
     Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver* observer)
-        : os_(os), window_(window), installPath_(installPath), observer_(observer)
-    {
-    }
+            : os_(os), window_(window), installPath_(installPath), observer_(observer)
+    {}
 
     void execute();
 
@@ -384,8 +383,7 @@ void Run::execute()
 
 }  // namespace
 
-void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
-                     RunObserver* observer)
+void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
 {
     Run(os, window, InstallPath, observer).execute();
 }

@@ -22,8 +22,8 @@ std::string FolderPart(const std::string& path);
 bool IsUnsafeEntry(const std::string& entry);
 
 // True for a path component that Windows takes for a device, whatever follows it: CON, PRN, AUX,
-// NUL, COM1-COM9, LPT1-LPT9 (and with the superscript digits 1 to 3), CONIN$ or CONOUT$ as the name before the first dot, in any letter
-// case, trailing blanks and dots dropped.
+// NUL, COM1-COM9, LPT1-LPT9 (and with the superscript digits 1 to 3), CONIN$ or CONOUT$ as the name before the first
+// dot, in any letter case, trailing blanks and dots dropped.
 bool NamesADevice(std::string_view component);
 // True when any component of the path, split at "\" and "/", names a device.
 bool HasDeviceComponent(const std::string& path);

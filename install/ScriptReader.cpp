@@ -36,10 +36,8 @@ std::int64_t CountCarriageReturns(const char* data, std::size_t size)
 }
 }  // namespace
 
-ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(kBufferSize)
-{
-}
+ScriptReader::ScriptReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)), buffer_(kBufferSize)
+{}
 
 bool ScriptReader::fill()
 {

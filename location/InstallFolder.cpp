@@ -10,7 +10,8 @@ bool IsValidInstallFolder(OsServices& os, const std::string& folder)
 void ReportInstallFolderNotFound(WindowOperations& window)
 {
     window.logLine("");
-    window.logLine("Korrektes Talvo-Verzeichnis konnte nicht ermittelt werden. Wählen Sie das Verzeichnis manuell aus!");
+    window.logLine(
+        "Korrektes Talvo-Verzeichnis konnte nicht ermittelt werden. Wählen Sie das Verzeichnis manuell aus!");
     window.logLine("");
     window.enableStart(false);
 }

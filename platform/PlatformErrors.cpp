@@ -16,6 +16,7 @@ std::string InOutErrorText(int code)
     }
 }
 
-InOutError::InOutError(int code) : std::runtime_error(InOutErrorText(code)), code_(code) {}
+InOutError::InOutError(int code) : std::runtime_error(InOutErrorText(code)), code_(code)
+{}
 
 }  // namespace talvo

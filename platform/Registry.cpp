@@ -4,10 +4,8 @@
 
 namespace talvo {
 
-TRegistry::TRegistry(OsServices& os, RegistryKey root, RegistryAccess access)
-    : os_(os), root_(root), access_(access)
-{
-}
+TRegistry::TRegistry(OsServices& os, RegistryKey root, RegistryAccess access) : os_(os), root_(root), access_(access)
+{}
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {

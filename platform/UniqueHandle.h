@@ -19,9 +19,8 @@ public:
     HandleOwner(const HandleOwner&) = delete;
     HandleOwner& operator=(const HandleOwner&) = delete;
     HandleOwner(HandleOwner&& other) noexcept
-        : handle_(std::exchange(other.handle_, Invalid)), closer_(std::move(other.closer_))
-    {
-    }
+            : handle_(std::exchange(other.handle_, Invalid)), closer_(std::move(other.closer_))
+    {}
     HandleOwner& operator=(HandleOwner&& other) noexcept
     {
         if (this != &other) {

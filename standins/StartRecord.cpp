@@ -109,8 +109,7 @@ std::vector<StartRecord> parseRecords(const std::string& text)
         if (second == std::string::npos) {
             continue;
         }
-        records.push_back(
-            {line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
+        records.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
     }
     return records;
 }

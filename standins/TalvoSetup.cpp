@@ -45,10 +45,8 @@ constexpr ProductFile kProductFiles[] = {
 
 class SetupError : public std::runtime_error {
 public:
-    SetupError(const std::string& what, DWORD code)
-        : std::runtime_error(what + " (error " + std::to_string(code) + ")")
-    {
-    }
+    SetupError(const std::string& what, DWORD code) : std::runtime_error(what + " (error " + std::to_string(code) + ")")
+    {}
 };
 
 std::string fullPath(const std::string& path)
@@ -118,8 +116,7 @@ void writeUninstallEntry(const std::string& folder)
     const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                         KEY_SET_VALUE, nullptr, &created, nullptr);
     if (opened != ERROR_SUCCESS) {
-        throw SetupError(std::string("cannot create HKEY_LOCAL_MACHINE\\") + kUninstallKey,
-                         static_cast<DWORD>(opened));
+        throw SetupError(std::string("cannot create HKEY_LOCAL_MACHINE\\") + kUninstallKey, static_cast<DWORD>(opened));
     }
     const UniqueKey key(created);
     const LONG set = RegSetValueExA(key.get(), kAppPathValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),

@@ -35,17 +35,10 @@ void ApplicationWindow::show()
 LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     switch (message) {
-    case WM_ACTIVATE:
-        onActivate(wParam);
-        break;
-    case kHandOnActivation:
-        onHandOnActivation();
-        return 0;
-    case WM_CLOSE:
-        onClose();
-        return 0;
-    default:
-        break;
+    case WM_ACTIVATE: onActivate(wParam); break;
+    case kHandOnActivation: onHandOnActivation(); return 0;
+    case WM_CLOSE: onClose(); return 0;
+    default: break;
     }
     return DefWindowProcA(handle(), message, wParam, lParam);
 }

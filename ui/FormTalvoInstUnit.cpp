@@ -25,9 +25,8 @@ template <typename BeforeShowing>
 class OwnedFolderBrowser : public FolderBrowser {
 public:
     OwnedFolderBrowser(TFolderBrowse& browse, HWND owner, BeforeShowing beforeShowing)
-        : browse_(browse), owner_(owner), beforeShowing_(beforeShowing)
-    {
-    }
+            : browse_(browse), owner_(owner), beforeShowing_(beforeShowing)
+    {}
 
     bool Execute() override
     {
@@ -61,9 +60,8 @@ UniqueFont MakeFont(int height)
 }  // namespace
 
 TFormTalvoInst::TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle)
-    : WindowBase(std::move(applicationTitle)), os_(os), loop_(loop)
-{
-}
+        : WindowBase(std::move(applicationTitle)), os_(os), loop_(loop)
+{}
 
 // The fonts must outlive the controls that use them.
 TFormTalvoInst::~TFormTalvoInst()
@@ -75,9 +73,9 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
 {
     formFont_ = MakeFont(-11);
     labelFont_ = MakeFont(-16);
-    createWindow(instance, kWindowClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), WS_EX_CONTROLPARENT,
-                 "Installer", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                 kFormDesignedWidth, kFormDesignedHeight, owner);
+    createWindow(instance, kWindowClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), WS_EX_CONTROLPARENT, "Installer",
+                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kFormDesignedWidth,
+                 kFormDesignedHeight, owner);
     RECT client{};
     GetClientRect(handle(), &client);
     designedClient_ = SIZE{client.right, client.bottom};
@@ -150,18 +148,10 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     // Whatever a message's handler logged is shown when it returns, however it ends.
     const ScopeExit shown([this] { flushLog(); });
     switch (message) {
-    case WM_COMMAND:
-        onCommand(wParam, lParam);
-        return 0;
-    case WM_SIZE:
-        onSize(wParam, lParam);
-        return 0;
-    case WM_ACTIVATE:
-        onActivate(wParam);
-        break;
-    case WM_SETFOCUS:
-        restoreFocus();
-        return 0;
+    case WM_COMMAND: onCommand(wParam, lParam); return 0;
+    case WM_SIZE: onSize(wParam, lParam); return 0;
+    case WM_ACTIVATE: onActivate(wParam); break;
+    case WM_SETFOCUS: restoreFocus(); return 0;
     case WM_SETCURSOR:
         if (onSetCursor(lParam)) {
             return TRUE;
@@ -177,11 +167,8 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         break;
-    case WM_CLOSE:
-        onClose();
-        return 0;
-    default:
-        break;
+    case WM_CLOSE: onClose(); return 0;
+    default: break;
     }
     return DefWindowProcA(handle(), message, wParam, lParam);
 }

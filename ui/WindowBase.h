@@ -41,8 +41,8 @@ protected:
 
     // Registers the class once per process and creates the window; raises std::runtime_error
     // when the system refuses.
-    void createWindow(HINSTANCE instance, const char* className, HBRUSH background, DWORD exStyle,
-                      const char* caption, DWORD style, int left, int top, int width, int height, HWND owner)
+    void createWindow(HINSTANCE instance, const char* className, HBRUSH background, DWORD exStyle, const char* caption,
+                      DWORD style, int left, int top, int width, int height, HWND owner)
     {
         RegisterWindowClass(instance, className, &WindowBase::windowProc, background);
         CreateWindowExA(exStyle, className, caption, style, left, top, width, height, owner, nullptr, instance,

@@ -62,10 +62,10 @@ private:
 // The median time of one EM_REPLACESEL at the end of a bare multi-line edit, in milliseconds.
 double BareAppendMilliseconds(HINSTANCE instance)
 {
-    const Window edit(CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                                          ES_AUTOVSCROLL,
-                                      0, 0, 546, 282, nullptr, nullptr, instance, nullptr));
+    const Window edit(
+        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                        WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                        0, 546, 282, nullptr, nullptr, instance, nullptr));
     const std::string line = "Eintrag übersprungen (unzulässiger Pfad): ..\\alt.txt\r\n";
     std::vector<double> times;
     for (int i = 0; i < kBareAppends; ++i) {

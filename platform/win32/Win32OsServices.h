@@ -27,8 +27,7 @@ public:
     std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
                                             RegistryAccess access) override;
     std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) override;
-    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
-                                                 std::uint32_t size) override;
+    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name, std::uint32_t size) override;
     bool regSetString(RegistryKey key, const std::string& name, const std::string& text) override;
     void regCloseKey(RegistryKey key) override;
 

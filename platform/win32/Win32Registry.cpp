@@ -57,8 +57,8 @@ std::optional<std::string> Win32OsServices::regQueryValueData(RegistryKey key, c
     std::vector<BYTE> data(size);
     DWORD type = 0;
     DWORD length = size;
-    if (RegQueryValueExA(AsHkey(key), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(),
-                         &length) != ERROR_SUCCESS) {
+    if (RegQueryValueExA(AsHkey(key), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(), &length) !=
+        ERROR_SUCCESS) {
         return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(data.data()), length);

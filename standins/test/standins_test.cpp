@@ -69,8 +69,7 @@ UniqueKernelHandle startProcess(std::string commandLine, const std::string& work
 
 // Starts a program as the installer does: through the shell, with a parameter text and a
 // working folder, not waiting for it.
-UniqueKernelHandle shellStart(const std::string& file, const std::string& parameters,
-                              const std::string& workingFolder)
+UniqueKernelHandle shellStart(const std::string& file, const std::string& parameters, const std::string& workingFolder)
 {
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;
@@ -170,9 +169,9 @@ WindowSightings watchWindows(const UniqueKernelHandle& process, const std::vecto
 struct RecordingCase {
     const char* name;
     const char* program;
-    bool quoted;          // whether the program path is quoted on the command line
-    const char* tail;     // what follows the program path on the command line
-    const char* recorded; // the parameter text the stand-in must record
+    bool quoted;           // whether the program path is quoted on the command line
+    const char* tail;      // what follows the program path on the command line
+    const char* recorded;  // the parameter text the stand-in must record
 };
 
 class RecordingStandin : public ::testing::TestWithParam<RecordingCase> {};

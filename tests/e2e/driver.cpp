@@ -61,8 +61,8 @@ std::string TextOf(HWND window)
     }
     std::vector<char> buffer(length + 1);
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                             SMTO_NORMAL, kAnswerTimeout, &copied)) {
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
+                             kAnswerTimeout, &copied)) {
         Fail("no answer to WM_GETTEXT");
     }
     return std::string(buffer.data(), copied);
@@ -90,8 +90,7 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) noexcept
     char text[512] = {};
     GetWindowTextA(window, text, sizeof text);
     const std::string windowClass = ClassOf(window);
-    const bool classMatches =
-        search->className != nullptr ? windowClass == search->className : windowClass != "#32770";
+    const bool classMatches = search->className != nullptr ? windowClass == search->className : windowClass != "#32770";
     if (classMatches && *search->caption == text) {
         search->found = window;
         return FALSE;
@@ -200,8 +199,7 @@ void ListControls(HWND window)
     for (HWND child : Children(window)) {
         Print(ClassOf(child) + "|" + std::to_string(GetDlgCtrlID(child)) + "|" +
               (IsWindowEnabled(child) ? "enabled" : "disabled") + "|" + (child == focus ? "focused" : "-") + "|" +
-              Describe(ClientRectOf(child, window)) + "|" + (ClassOf(child) == "Edit" ? "" : TextOf(child)) +
-              "\n");
+              Describe(ClientRectOf(child, window)) + "|" + (ClassOf(child) == "Edit" ? "" : TextOf(child)) + "\n");
     }
 }
 
@@ -423,9 +421,9 @@ struct FreeRemoteMemory {
 class RemoteMemory {
 public:
     RemoteMemory(HWND window, std::size_t size)
-        : process_(OpenProcessOf(window)),
-          address_(VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
-                   FreeRemoteMemory{process_.get()})
+            : process_(OpenProcessOf(window)),
+              address_(VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
+                       FreeRemoteMemory{process_.get()})
     {
         if (!address_) {
             Fail("cannot allocate memory in the dialog's process");
@@ -517,20 +515,21 @@ std::string TextSize(const std::string& face, int height, const std::string& tex
 
 int Usage()
 {
-    std::fputs("usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
-               "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
-               "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
-               "       driver probe CAPTION MS\n"
-               "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
-               "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
-               "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
-               "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
-               "       driver text-size FACE HEIGHT TEXT\n"
-               "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
-               "       driver wait-active CAPTION CLASS|CAPTION MS | syscommand CAPTION minimize|restore|close\n"
-               "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
-               "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
-               stderr);
+    std::fputs(
+        "usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
+        "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
+        "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
+        "       driver probe CAPTION MS\n"
+        "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
+        "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
+        "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
+        "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
+        "       driver text-size FACE HEIGHT TEXT\n"
+        "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
+        "       driver wait-active CAPTION CLASS|CAPTION MS | syscommand CAPTION minimize|restore|close\n"
+        "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
+        "       driver folder-cancel CAPTION | no-folder-dialog CAPTION\n",
+        stderr);
     return 2;
 }
 

@@ -16,7 +16,10 @@ public:
     explicit FakeFolderBrowser(Trace& trace) : trace_(trace) {}
 
     void pick(std::string folder) { answers_.push_back(Answer{Kind::Folder, std::move(folder)}); }
-    void pickNonFileSystemItem(std::string displayName) { answers_.push_back(Answer{Kind::NoPath, std::move(displayName)}); }
+    void pickNonFileSystemItem(std::string displayName)
+    {
+        answers_.push_back(Answer{Kind::NoPath, std::move(displayName)});
+    }
     void cancel() { answers_.push_back(Answer{Kind::Cancel, {}}); }
 
     bool Execute() override

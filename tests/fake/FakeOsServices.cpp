@@ -36,7 +36,6 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-
 bool TooLong(const std::string& path)
 {
     return path.size() > kMaxFilePath;
@@ -47,7 +46,7 @@ bool TooLong(const std::string& path)
 class FakeOsServices::Source : public ByteSource {
 public:
     Source(FakeOsServices& os, std::string path, std::string content, std::optional<ReadFailure> failure)
-        : os_(os), path_(std::move(path)), content_(std::move(content)), failure_(failure)
+            : os_(os), path_(std::move(path)), content_(std::move(content)), failure_(failure)
     {
         ++os_.openHandles_;
         os_.trace_.add("open " + path_);
@@ -229,8 +228,7 @@ std::string FakeOsServices::currentDirectory()
 bool FakeOsServices::fileExists(const std::string& path)
 {
     const Node* node = TooLong(path) ? nullptr : find(path);
-    const bool exists =
-        node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
+    const bool exists = node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
         trace_.add("file? " + path + (exists ? " yes" : " no"));
     }
@@ -279,8 +277,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
-    } else if (existing != nodes_.end() && (existing->second.directory || existing->second.options.readOnly ||
-                                            existing->second.options.hidden)) {
+    } else if (existing != nodes_.end() &&
+               (existing->second.directory || existing->second.options.readOnly || existing->second.options.hidden)) {
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
@@ -487,8 +485,7 @@ void FakeOsServices::setRegistryValue(RegistryKey root, const std::string& keyPa
     node->values[Lower(name)] = RegistryValue{type, std::move(data)};
 }
 
-const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root,
-                                                                     const std::string& keyPath) const
+const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root, const std::string& keyPath) const
 {
     const auto rootNode = roots_.find(root);
     if (rootNode == roots_.end()) {
@@ -505,8 +502,7 @@ const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey
     return node;
 }
 
-std::optional<FakeOsServices::RegistryValue> FakeOsServices::registryValue(RegistryKey root,
-                                                                           const std::string& keyPath,
+std::optional<FakeOsServices::RegistryValue> FakeOsServices::registryValue(RegistryKey root, const std::string& keyPath,
                                                                            const std::string& name) const
 {
     const RegistryNode* node = findRegistryPath(root, keyPath);
@@ -529,7 +525,7 @@ std::vector<std::string> FakeOsServices::registryDump() const
 {
     std::vector<std::string> lines;
     const std::function<void(const RegistryNode&, const std::string&)> walk = [&](const RegistryNode& node,
-                                                                                 const std::string& path) {
+                                                                                  const std::string& path) {
         lines.push_back(path);
         for (const auto& [name, value] : node.values) {
             std::string shown;

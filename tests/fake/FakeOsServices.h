@@ -85,8 +85,7 @@ public:
     std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
                                             RegistryAccess access) override;
     std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) override;
-    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
-                                                 std::uint32_t size) override;
+    std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name, std::uint32_t size) override;
     bool regSetString(RegistryKey key, const std::string& name, const std::string& text) override;
     void regCloseKey(RegistryKey key) override;
 
@@ -130,8 +129,8 @@ public:
         std::string data;
     };
     // Sets a value below a root, creating the keys on the way ("Software\\A\\B").
-    void setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name,
-                          std::uint32_t type, std::string data);
+    void setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name, std::uint32_t type,
+                          std::string data);
     std::optional<RegistryValue> registryValue(RegistryKey root, const std::string& keyPath,
                                                const std::string& name) const;
     bool registryKeyExists(RegistryKey root, const std::string& keyPath) const;
@@ -149,7 +148,7 @@ private:
     struct RegistryNode {
         std::map<std::string, RegistryNode> children;  // by lower-cased name
         std::string name;
-        std::map<std::string, RegistryValue> values;   // by lower-cased name
+        std::map<std::string, RegistryValue> values;  // by lower-cased name
     };
     RegistryNode* registryNode(RegistryKey key);
     const RegistryNode* findRegistryPath(RegistryKey root, const std::string& keyPath) const;

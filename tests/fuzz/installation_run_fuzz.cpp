@@ -293,8 +293,7 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
         RunInstallation(os, window, installPath);
     } catch (const InOutError& error) {
         failed = true;
-        Check(error.code() == 23 && std::string(error.what()) == "E/A-Fehler 23", "unexpected I/O error",
-              error.what());
+        Check(error.code() == 23 && std::string(error.what()) == "E/A-Fehler 23", "unexpected I/O error", error.what());
     }
     Check(os.openScriptHandles() == 0, "the script is still open at the end of the run");
     Check(failed == failureExpected, "read failure raised differently from where the data ends");
@@ -318,8 +317,8 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
                (window.log.back().rfind("Installation mit ", 0) == 0 &&
                 window.log.back().find(" abgeschlossen") != std::string::npos)),
           "the run must end with its completion or abort line");
-    for (const std::string& folder : {std::string("C:\\Talvo"), std::string("C:\\Program Files\\Talvo"),
-                                      std::string("C:\\Talvo2")}) {
+    for (const std::string& folder :
+         {std::string("C:\\Talvo"), std::string("C:\\Program Files\\Talvo"), std::string("C:\\Talvo2")}) {
         for (const ReplacedFile& file : kReplacedFiles) {
             const std::string path = folder + "\\" + file.name;
             if (os.hasFile(path)) {

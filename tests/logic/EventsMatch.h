@@ -21,8 +21,8 @@ inline ::testing::AssertionResult SameEvents(const std::vector<std::string>& act
         return ::testing::AssertionSuccess();
     }
     std::ostringstream out;
-    out << "traces differ at event " << first << " (actual " << actual.size() << " events, expected "
-        << expected.size() << ")\n";
+    out << "traces differ at event " << first << " (actual " << actual.size() << " events, expected " << expected.size()
+        << ")\n";
     const std::size_t from = first < 5 ? 0 : first - 5;
     const auto show = [&](const char* title, const std::vector<std::string>& events) {
         out << title << ":\n";

@@ -50,9 +50,8 @@ public:
     Lines failureLines() const
     {
         Lines lines;
-        std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(lines), [](const std::string& line) {
-            return line.find(" fehlgeschlagen (") != std::string::npos;
-        });
+        std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(lines),
+                     [](const std::string& line) { return line.find(" fehlgeschlagen (") != std::string::npos; });
         return lines;
     }
 
@@ -96,57 +95,85 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
 {
     const std::string longFolder(250, 'n');
     const std::vector<FailureCase> cases = {
-        {"missing source", "[Updates]\r\na.str\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen",
+        {"missing source",
+         "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         [](FakeOsServices&) {},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str"},
+         "Installation mit 1 Fehler abgeschlossen",
          {}},
-        {"missing source folder", "[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
+        {"missing source folder",
+         "[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n",
+         [](FakeOsServices&) {},
          {"Kopieren fehlgeschlagen (Ungültiger Dateiname): D:\\CD\\Strecken\\a.str"},
-         "Installation mit 1 Fehler abgeschlossen", {}},
-        {"read-only target", "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"read-only target",
+         "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices& os) {
              os.addFile("D:\\CD\\a.str", "neu");
              os.addFile("C:\\Talvo\\a.str", "alt", true);
          },
-         {"Kopieren fehlgeschlagen (Dateizugriff verweigert): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen",
+         {"Kopieren fehlgeschlagen (Dateizugriff verweigert): D:\\CD\\a.str"},
+         "Installation mit 1 Fehler abgeschlossen",
          {}},
-        {"target too long", nullptr,
+        {"target too long",
+         nullptr,
          [&](FakeOsServices& os) {
              os.addFile("D:\\CD\\data.txt", "[Updates]\r\n" + longFolder + "\\a.str\r\n[Add-Ons]\r\n", true);
              os.addFile("D:\\CD\\" + longFolder + "\\a.str");
          },
          {"Kopieren fehlgeschlagen (E/A-Fehler 206): D:\\CD\\" + longFolder + "\\a.str"},
-         "Installation mit 1 Fehler abgeschlossen", {}},
-        {"copy fails halfway", "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"copy fails halfway",
+         "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices& os) {
              os.addFile("D:\\CD\\a.str", "neu");
              os.addFile("C:\\Talvo\\a.str", "alt");
              os.failCopyTo("C:\\Talvo\\a.str", 112);
          },
-         {"Kopieren fehlgeschlagen (E/A-Fehler 112): D:\\CD\\a.str"}, "Installation mit 1 Fehler abgeschlossen", {}},
-        {"read-only file to delete", "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
+         {"Kopieren fehlgeschlagen (E/A-Fehler 112): D:\\CD\\a.str"},
+         "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"read-only file to delete",
+         "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
          {"Löschen fehlgeschlagen (Dateizugriff verweigert): C:\\Talvo\\alt.dat"},
-         "Installation mit 1 Fehler abgeschlossen", {}},
-        {"absent file to delete", "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nfehlt.dat\r\nfehlt\\x.dat\r\n",
-         [](FakeOsServices&) {}, {}, kCompleted, {}},
-        {"updater missing", "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\naddon.tad\r\n",
+         "Installation mit 1 Fehler abgeschlossen",
+         {}},
+        {"absent file to delete",
+         "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nfehlt.dat\r\nfehlt\\x.dat\r\n",
+         [](FakeOsServices&) {},
+         {},
+         kCompleted,
+         {}},
+        {"updater missing",
+         "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\naddon.tad\r\n",
          [](FakeOsServices& os) {
              os.addFile("D:\\CD\\u1.upd");
              os.removeTree("C:\\Talvo\\TalvoUpdate.exe");
          },
-         {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe"}, kAborted,
+         {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe"},
+         kAborted,
          {"C:\\Talvo\\TalvoUpdate.exe"}},
-        {"package not copied: no updater for it", "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\u1.upd"}, "Installation mit 1 Fehler abgeschlossen",
+        {"package not copied: no updater for it",
+         "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n",
+         [](FakeOsServices&) {},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\u1.upd"},
+         "Installation mit 1 Fehler abgeschlossen",
          {}},
-        {"add-on manager missing", "[Updates]\r\n[Add-Ons]\r\na.tad\r\nb.tad\r\n",
+        {"add-on manager missing",
+         "[Updates]\r\n[Add-Ons]\r\na.tad\r\nb.tad\r\n",
          [](FakeOsServices& os) { os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe"); },
          {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe",
           "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe"},
          "Installation mit 2 Fehlern abgeschlossen",
          {"C:\\Talvo\\TalvoVerwaltung.exe", "C:\\Talvo\\TalvoVerwaltung.exe"}},
-        {"program entry missing", "[Updates]\r\nsetup.exe\r\n[Add-Ons]\r\n", [](FakeOsServices&) {},
-         {"Start fehlgeschlagen (Datei nicht gefunden): D:\\CD\\setup.exe"}, "Installation mit 1 Fehler abgeschlossen",
+        {"program entry missing",
+         "[Updates]\r\nsetup.exe\r\n[Add-Ons]\r\n",
+         [](FakeOsServices&) {},
+         {"Start fehlgeschlagen (Datei nicht gefunden): D:\\CD\\setup.exe"},
+         "Installation mit 1 Fehler abgeschlossen",
          {"D:\\CD\\setup.exe"}},
     };
     for (const FailureCase& row : cases) {
@@ -328,8 +355,9 @@ private:
 // the installation folder changed.
 TEST(InstallationRunFailures, EveryFailingCallEndsTheRunCleanly)
 {
-    const std::string script = "[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nb.txt\r\n"
-                               "[Add-Ons]\r\naddon.tad\r\n[Delete]\r\nalt.dat\r\nfehlt.dat\r\n";
+    const std::string script =
+        "[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nb.txt\r\n"
+        "[Add-Ons]\r\naddon.tad\r\n[Delete]\r\nalt.dat\r\nfehlt.dat\r\n";
     const auto arrange = [&](FakeOsServices& os) {
         os.setCurrentDirectory("D:\\CD");
         for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {

@@ -31,14 +31,22 @@ Events operator+(Events a, const Events& b)
 
 Events Begin(int progressMax)
 {
-    return {"start off", "close off", "clear log", std::string("open ") + kScript, std::string("close ") + kScript,
-            std::string("open ") + kScript, "progress max " + std::to_string(progressMax), "progress 0", "step"};
+    return {"start off",
+            "close off",
+            "clear log",
+            std::string("open ") + kScript,
+            std::string("close ") + kScript,
+            std::string("open ") + kScript,
+            "progress max " + std::to_string(progressMax),
+            "progress 0",
+            "step"};
 }
 
 Events UpdatesStart()
 {
-    return {"step", "log ", "log Starte Programm-Update, bitte warten", "log ", "sleep 4000",
-            "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung", "log "};
+    return {"step", "log ",       "log Starte Programm-Update, bitte warten",
+            "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
+            "log "};
 }
 
 Events NoUpdaterWindow()
@@ -120,8 +128,9 @@ protected:
 
 TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
 {
-    script("[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nabc\r\n"
-           "[Add-Ons]\r\naddons\\lok.tad\r\n\r\n[Delete]\r\nalt.txt\r\nfehlt.txt\r\n");
+    script(
+        "[Updates]\r\nsetup.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nabc\r\n"
+        "[Add-Ons]\r\naddons\\lok.tad\r\n\r\n[Delete]\r\nalt.txt\r\nfehlt.txt\r\n");
     os.addFile("D:\\CD\\setup.exe");
     os.addFile("D:\\CD\\pakete\\u1.upd", "update", true);
     os.addFile("D:\\CD\\Strecken\\Nord\\a.str", "strecke", true);
@@ -132,37 +141,62 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
     // The add-on manager's window stays 1 s beyond the run's fixed sleep.
     os.onLaunch("C:\\Talvo\\TalvoVerwaltung.exe", {42, {{"Talvo-Verwaltung", 0, 5000}}});
 
-    const Events updaterStillOpen = {"sleep 4000", "pump",
-                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
-                                     "find Update Progress -> found", "sleep 1000",
-                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
-                                     "find Update Progress -> found", "sleep 1000",
-                                     "find Setup - Talvo - Der Zugsimulator", "find Update", "find Update Completed",
-                                     "find Update Progress", "pump"};
+    const Events updaterStillOpen = {"sleep 4000",
+                                     "pump",
+                                     "find Setup - Talvo - Der Zugsimulator",
+                                     "find Update",
+                                     "find Update Completed",
+                                     "find Update Progress -> found",
+                                     "sleep 1000",
+                                     "find Setup - Talvo - Der Zugsimulator",
+                                     "find Update",
+                                     "find Update Completed",
+                                     "find Update Progress -> found",
+                                     "sleep 1000",
+                                     "find Setup - Talvo - Der Zugsimulator",
+                                     "find Update",
+                                     "find Update Completed",
+                                     "find Update Progress",
+                                     "pump"};
     const auto managerStillOpen = [](const std::string& package) {
-        return Events{"step", "log Installiere: " + package,
-                      "launch C:\\Talvo\\TalvoVerwaltung.exe | " + package + " /s | C:\\Talvo", "pump",
-                      "sleep 4000", "find Talvo Add-On-Installation", "find Talvo-Verwaltung -> found", "sleep 500",
-                      "find Talvo Add-On-Installation", "find Talvo-Verwaltung -> found", "sleep 500",
-                      "find Talvo Add-On-Installation", "find Talvo-Verwaltung", "find Talvoverwaltung", "pump"};
+        return Events{"step",
+                      "log Installiere: " + package,
+                      "launch C:\\Talvo\\TalvoVerwaltung.exe | " + package + " /s | C:\\Talvo",
+                      "pump",
+                      "sleep 4000",
+                      "find Talvo Add-On-Installation",
+                      "find Talvo-Verwaltung -> found",
+                      "sleep 500",
+                      "find Talvo Add-On-Installation",
+                      "find Talvo-Verwaltung -> found",
+                      "sleep 500",
+                      "find Talvo Add-On-Installation",
+                      "find Talvo-Verwaltung",
+                      "find Talvoverwaltung",
+                      "pump"};
     };
-    const Events expected =
-        Begin(11) + UpdatesStart() +
-        Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} + EntryTail() +
-        NextLine() +
-        Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd", "writable C:\\Talvo\\u1.upd",
-               "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u1.upd | C:\\Talvo", "log ", "log Starte u1.upd", "log ",
-               "pump", "sleep 6000", "pump"} +
-        updaterStillOpen + NextLine() +
-        Events{"mkdir C:\\Talvo\\Strecken", "mkdir C:\\Talvo\\Strecken\\Nord",
-               "copy D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str",
-               "writable C:\\Talvo\\Strecken\\Nord\\a.str"} +
-        EntryTail() + NextLine() +  // abc: no entry, no waits
-        NextLine() +                // [Add-Ons]
-        AddOnsStart() + Events{"pump"} + managerStillOpen("D:\\CD\\addons\\lok.tad") + Events{"pump"} +
-        managerStillOpen("D:\\CD\\") +  // an empty line is a package too
-        Events{"pump", "delete C:\\Talvo\\alt.txt", "delete C:\\Talvo\\fehlt.txt (failed)"} + Completion() +
-        EndOfRun(false);
+    const Events expected = Begin(11) + UpdatesStart() +
+                            Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} +
+                            EntryTail() + NextLine() +
+                            Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
+                                   "writable C:\\Talvo\\u1.upd",
+                                   "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u1.upd | C:\\Talvo",
+                                   "log ",
+                                   "log Starte u1.upd",
+                                   "log ",
+                                   "pump",
+                                   "sleep 6000",
+                                   "pump"} +
+                            updaterStillOpen + NextLine() +
+                            Events{"mkdir C:\\Talvo\\Strecken", "mkdir C:\\Talvo\\Strecken\\Nord",
+                                   "copy D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str",
+                                   "writable C:\\Talvo\\Strecken\\Nord\\a.str"} +
+                            EntryTail() + NextLine() +  // abc: no entry, no waits
+                            NextLine() +                // [Add-Ons]
+                            AddOnsStart() + Events{"pump"} + managerStillOpen("D:\\CD\\addons\\lok.tad") +
+                            Events{"pump"} + managerStillOpen("D:\\CD\\") +  // an empty line is a package too
+                            Events{"pump", "delete C:\\Talvo\\alt.txt", "delete C:\\Talvo\\fehlt.txt (failed)"} +
+                            Completion() + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
 
     EXPECT_EQ(window.progressMax, 11);
@@ -206,9 +240,8 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
     const Events expected =
-        Begin(4) + UpdatesStart() +
-        Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() +
-        NextLine() +
+        Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} +
+        EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
                "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete]"} +
         EntryTail() + NextLine() +
@@ -246,10 +279,15 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
     os.addFile("D:\\CD\\u.upd");
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
     const Events expected = Begin(4) + UpdatesStart() +
-                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd", "writable C:\\Talvo\\u.upd",
-                                   "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo", "log ",
-                                   "log Start fehlgeschlagen (E/A-Fehler -5): C:\\Talvo\\TalvoUpdate.exe", "log ",
-                                   "pump", "sleep 6000", "pump"} +
+                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
+                                   "writable C:\\Talvo\\u.upd",
+                                   "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
+                                   "log ",
+                                   "log Start fehlgeschlagen (E/A-Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
+                                   "log ",
+                                   "pump",
+                                   "sleep 6000",
+                                   "pump"} +
                             EntryTail() + NextLine() + AddOnsStart() + Abort() + EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));
 }
@@ -267,16 +305,19 @@ TEST_F(InstallationRunTest, UnquotedPathsReachTheUpdaterAndManager)
     const auto has = [&](const std::string& event) {
         return std::find(events.begin(), events.end(), event) != events.end();
     };
-    EXPECT_TRUE(has("launch C:\\Program Files\\Talvo\\TalvoUpdate.exe | C:\\Program Files\\Talvo\\u1.upd | "
-                    "C:\\Program Files\\Talvo"));
-    EXPECT_TRUE(has("launch C:\\Program Files\\Talvo\\TalvoVerwaltung.exe | E:\\Meine CD\\lok 1.tad /s | "
-                    "C:\\Program Files\\Talvo"));
+    EXPECT_TRUE(
+        has("launch C:\\Program Files\\Talvo\\TalvoUpdate.exe | C:\\Program Files\\Talvo\\u1.upd | "
+            "C:\\Program Files\\Talvo"));
+    EXPECT_TRUE(
+        has("launch C:\\Program Files\\Talvo\\TalvoVerwaltung.exe | E:\\Meine CD\\lok 1.tad /s | "
+            "C:\\Program Files\\Talvo"));
 }
 
 TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheInstallationFolder)
 {
-    script("[Updates]\r\n..\\boot.ini\r\nC:\\Windows\\x.dll\r\npakete\\../evil.upd\r\n"
-           "[Add-Ons]\r\n..\\addon.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:strom\r\n");
+    script(
+        "[Updates]\r\n..\\boot.ini\r\nC:\\Windows\\x.dll\r\npakete\\../evil.upd\r\n"
+        "[Add-Ons]\r\n..\\addon.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:strom\r\n");
     os.addFile("C:\\wichtig.txt");
     const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
     const Events expected =

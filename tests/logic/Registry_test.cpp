@@ -96,18 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BackslashAloneIsTheRoot", {{"A\\B", false, true}, {"\\", false, true}}, kRoot, {}},
         SequenceCase{"BackslashAloneWithCreateFlag", {{"A", false, true}, {"\\", true, true}}, kRoot, {}},
         SequenceCase{"RelativeAfterBackslashBelowTheRoot",
-                     {{"A", false, true}, {"\\", false, true}, {"B", false, true}}, kRoot + "\\B", {}},
+                     {{"A", false, true}, {"\\", false, true}, {"B", false, true}},
+                     kRoot + "\\B",
+                     {}},
         SequenceCase{"NestedNameInOneOpen", {{"\\A\\B", false, true}}, kRoot + "\\A\\B", {}},
         SequenceCase{"LetterCaseIgnored", {{"a", false, true}, {"b", false, true}}, kRoot + "\\A\\B", {}},
         SequenceCase{"EmptyNameReopensTheCurrentKey", {{"A", false, true}, {"", false, true}}, kRoot + "\\A", {}},
         SequenceCase{"EmptyNameWithNothingOpen", {{"", false, true}}, kRoot, {}},
         SequenceCase{"FailedOpenKeepsTheCurrentKey", {{"A", false, true}, {"C", false, false}}, kRoot + "\\A", {}},
-        SequenceCase{"FailedOpenFromTheRootKeepsTheCurrentKey",
-                     {{"A", false, true}, {"\\C", false, false}}, kRoot + "\\A", {}},
+        SequenceCase{
+            "FailedOpenFromTheRootKeepsTheCurrentKey", {{"A", false, true}, {"\\C", false, false}}, kRoot + "\\A", {}},
         SequenceCase{"FailedFirstOpenKeepsTheRoot", {{"C", false, false}}, kRoot, {}},
-        SequenceCase{"CreateBelowTheCurrentKey", {{"A", false, true}, {"C", true, true}}, kRoot + "\\A\\C",
-                     {kRoot + "\\A\\C"}},
-        SequenceCase{"CreateFromTheRoot", {{"A", false, true}, {"\\C\\D", true, true}}, kRoot + "\\C\\D",
+        SequenceCase{
+            "CreateBelowTheCurrentKey", {{"A", false, true}, {"C", true, true}}, kRoot + "\\A\\C", {kRoot + "\\A\\C"}},
+        SequenceCase{"CreateFromTheRoot",
+                     {{"A", false, true}, {"\\C\\D", true, true}},
+                     kRoot + "\\C\\D",
                      {kRoot + "\\C", kRoot + "\\C\\D"}},
         SequenceCase{"CreateReusesAnExistingKey", {{"a", true, true}, {"B", true, true}}, kRoot + "\\A\\B", {}}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -178,23 +182,22 @@ TEST_P(RegistryReadString, ReadsTextOrRaises)
 using namespace std::string_literals;
 const std::string kBadType = "Ungültiger Datentyp für 'Inno Setup: App Path'";
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RegistryReadString,
-    ::testing::Values(
-        ReadCase{"String", kRegSz, "D:\\Talvo\0"s, "D:\\Talvo"},
-        ReadCase{"StringWithoutNul", kRegSz, "D:\\Talvo", "D:\\Talvo"},
-        ReadCase{"CutAtTheFirstNul", kRegSz, "D:\\Talvo\0D:\\Alt\0"s, "D:\\Talvo"},
-        ReadCase{"LeadingNulGivesEmpty", kRegSz, "\0D:\\Talvo\0"s, ""},
-        ReadCase{"TrailingBackslashKept", kRegSz, " D:\\Talvo\\\0"s, " D:\\Talvo\\"},
-        ReadCase{"ExpandableNotExpanded", kRegExpandSz, "%ProgramFiles%\\Talvo\0"s, "%ProgramFiles%\\Talvo"},
-        ReadCase{"EmptyString", kRegSz, "", ""},
-        ReadCase{"OtherTypeWithoutData", kRegDword, "", ""},
-        ReadCase{"BinaryWithoutData", kRegBinary, "", ""},
-        ReadCase{"Dword", kRegDword, "\x01\0\0\0"s, kBadType, true},
-        ReadCase{"MultiString", kRegMultiSz, "D:\\Talvo\0\0"s, kBadType, true},
-        ReadCase{"Binary", kRegBinary, "D", kBadType, true},
-        ReadCase{"NoneTypeWithData", kRegNone, "D:\\Talvo\0"s, kBadType, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, RegistryReadString,
+                         ::testing::Values(ReadCase{"String", kRegSz, "D:\\Talvo\0"s, "D:\\Talvo"},
+                                           ReadCase{"StringWithoutNul", kRegSz, "D:\\Talvo", "D:\\Talvo"},
+                                           ReadCase{"CutAtTheFirstNul", kRegSz, "D:\\Talvo\0D:\\Alt\0"s, "D:\\Talvo"},
+                                           ReadCase{"LeadingNulGivesEmpty", kRegSz, "\0D:\\Talvo\0"s, ""},
+                                           ReadCase{"TrailingBackslashKept", kRegSz, " D:\\Talvo\\\0"s, " D:\\Talvo\\"},
+                                           ReadCase{"ExpandableNotExpanded", kRegExpandSz, "%ProgramFiles%\\Talvo\0"s,
+                                                    "%ProgramFiles%\\Talvo"},
+                                           ReadCase{"EmptyString", kRegSz, "", ""},
+                                           ReadCase{"OtherTypeWithoutData", kRegDword, "", ""},
+                                           ReadCase{"BinaryWithoutData", kRegBinary, "", ""},
+                                           ReadCase{"Dword", kRegDword, "\x01\0\0\0"s, kBadType, true},
+                                           ReadCase{"MultiString", kRegMultiSz, "D:\\Talvo\0\0"s, kBadType, true},
+                                           ReadCase{"Binary", kRegBinary, "D", kBadType, true},
+                                           ReadCase{"NoneTypeWithData", kRegNone, "D:\\Talvo\0"s, kBadType, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Registry, MissingValueReadsEmpty)
 {

@@ -47,24 +47,24 @@ const std::string k300(300, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ScriptReaderBytes,
-    ::testing::Values(
-        ReaderCase{"CrLf", "[Updates]\r\na.exe\r\n", {"[Updates]", "a.exe"}},
-        ReaderCase{"CrOnly", "[Updates]\ra.exe\r", {"[Updates]", "a.exe"}},
-        ReaderCase{"LfIsOrdinary", "[Updates]\na.exe\n", {"[Updates]\na.exe\n"}},
-        ReaderCase{"LfCrIsLfThenLineEnd", "a\n\rb", {"a\n", "b"}},
-        ReaderCase{"CrCrIsEmptyLine", "a\r\rb", {"a", "", "b"}},
-        ReaderCase{"CrLfLfKeepsSecondLf", "a\r\n\nb", {"a", "\nb"}},
-        ReaderCase{"EmptyLinesCount", "\r\n\r\n", {"", ""}},
-        ReaderCase{"CtrlZEndsTheFile", "[Updates]\r\na.exe\x1A" "b.exe\r\n", {"[Updates]", "a.exe"}},
-        ReaderCase{"CtrlZAtLineStart", "[Updates]\r\n\x1A\r\nb\r\n", {"[Updates]"}},
-        ReaderCase{"CtrlZAfterCr", "a\r\x1A\nb", {"a"}},
-        ReaderCase{"LongLine", k300 + "\r\n", {k300}},
-        ReaderCase{"EmptyFile", "", {}},
-        ReaderCase{"OnlyCtrlZ", "\x1A", {}},
-        ReaderCase{"LastLineWithoutTerminator", "[Updates]\r\nlast", {"[Updates]", "last"}},
-        ReaderCase{"BomStaysInLine", "\xEF\xBB\xBF[Updates]\r\n", {"\xEF\xBB\xBF[Updates]"}},
-        ReaderCase{"NothingTrimmed", " \ta.exe \t\r\n", {" \ta.exe \t"}},
-        ReaderCase{"NulIsOrdinary", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
+    ::testing::Values(ReaderCase{"CrLf", "[Updates]\r\na.exe\r\n", {"[Updates]", "a.exe"}},
+                      ReaderCase{"CrOnly", "[Updates]\ra.exe\r", {"[Updates]", "a.exe"}},
+                      ReaderCase{"LfIsOrdinary", "[Updates]\na.exe\n", {"[Updates]\na.exe\n"}},
+                      ReaderCase{"LfCrIsLfThenLineEnd", "a\n\rb", {"a\n", "b"}},
+                      ReaderCase{"CrCrIsEmptyLine", "a\r\rb", {"a", "", "b"}},
+                      ReaderCase{"CrLfLfKeepsSecondLf", "a\r\n\nb", {"a", "\nb"}},
+                      ReaderCase{"EmptyLinesCount", "\r\n\r\n", {"", ""}},
+                      ReaderCase{"CtrlZEndsTheFile",
+                                 "[Updates]\r\na.exe\x1A"
+                                 "b.exe\r\n",
+                                 {"[Updates]", "a.exe"}},
+                      ReaderCase{"CtrlZAtLineStart", "[Updates]\r\n\x1A\r\nb\r\n", {"[Updates]"}},
+                      ReaderCase{"CtrlZAfterCr", "a\r\x1A\nb", {"a"}}, ReaderCase{"LongLine", k300 + "\r\n", {k300}},
+                      ReaderCase{"EmptyFile", "", {}}, ReaderCase{"OnlyCtrlZ", "\x1A", {}},
+                      ReaderCase{"LastLineWithoutTerminator", "[Updates]\r\nlast", {"[Updates]", "last"}},
+                      ReaderCase{"BomStaysInLine", "\xEF\xBB\xBF[Updates]\r\n", {"\xEF\xBB\xBF[Updates]"}},
+                      ReaderCase{"NothingTrimmed", " \ta.exe \t\r\n", {" \ta.exe \t"}},
+                      ReaderCase{"NulIsOrdinary", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const ::testing::TestParamInfo<ReaderCase>& param) { return std::string(param.param.name); });
 
 TEST(ScriptReader, HeaderMustMatchExactly)
@@ -122,11 +122,15 @@ TEST(ScriptReader, CloseReleasesTheFile)
 
 TEST(InOutErrorText, GivesThePlatformsTexts)
 {
-    const std::vector<std::pair<int, std::string>> cases = {
-        {2, "Datei nicht gefunden"},        {3, "Ungültiger Dateiname"},
-        {4, "Zu viele geöffnete Dateien"},  {5, "Dateizugriff verweigert"},
-        {100, "Versuch hinter dem Dateiende zu lesen"}, {101, "Zu wenig Speicherplatz"},
-        {106, "Ungültige numerische Eingabe"}, {32, "E/A-Fehler 32"}, {0, "E/A-Fehler 0"}};
+    const std::vector<std::pair<int, std::string>> cases = {{2, "Datei nicht gefunden"},
+                                                            {3, "Ungültiger Dateiname"},
+                                                            {4, "Zu viele geöffnete Dateien"},
+                                                            {5, "Dateizugriff verweigert"},
+                                                            {100, "Versuch hinter dem Dateiende zu lesen"},
+                                                            {101, "Zu wenig Speicherplatz"},
+                                                            {106, "Ungültige numerische Eingabe"},
+                                                            {32, "E/A-Fehler 32"},
+                                                            {0, "E/A-Fehler 0"}};
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(InOutError(code).what(), text) << code;
     }

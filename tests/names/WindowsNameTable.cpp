@@ -62,7 +62,7 @@ NameCase Test(std::string name, Operation test, std::vector<GivenEntry> given, s
 NameCase Copy(std::string name, std::vector<GivenEntry> given, std::string source, std::string target, int error,
               std::vector<Afterwards> afterwards)
 {
-    return {std::move(name), std::move(given), Operation::Copy, std::move(source), std::move(target), error, {},
+    return {std::move(name),      std::move(given), Operation::Copy, std::move(source), std::move(target), error, {},
             std::move(afterwards)};
 }
 
@@ -92,7 +92,10 @@ std::vector<NameCase> MakeCases()
         Read("AsciiCaseIsIgnored", {File("Strecken\\Nord.str", "n")}, "STRECKEN\\nord.STR", "n"),
         // Not letters, or letters whose other case lies outside the code page: names of their own.
         ReadFails("MultiplyAndDivideAreNoCasePair", {File("a\xF7.txt")}, "a\xD7.txt", kFileNotFound),
-        ReadFails("SharpSIsNotDoubleS", {File("Stra\xDF" "e.str")}, "STRASSE.str", kFileNotFound),
+        ReadFails("SharpSIsNotDoubleS",
+                  {File("Stra\xDF"
+                        "e.str")},
+                  "STRASSE.str", kFileNotFound),
         Read("TrailingBlankIsDropped", {File("a.str", "a")}, "a.str ", "a"),
         Read("TrailingDotIsDropped", {File("a.txt", "a")}, "a.txt.", "a"),
         Read("TrailingDotsAndBlanksAreDropped", {File("a.txt", "a")}, "a.txt. . ", "a"),
@@ -111,8 +114,8 @@ std::vector<NameCase> MakeCases()
              {IsFile("b.str", "new")}),
         Copy("CopyRefusesAReadOnlyTarget", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str",
              kAccessDenied, {IsFile("b.str", "old", true)}),
-        Copy("CopyRefusesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str",
-             kAccessDenied, {IsFile("b.str", "old")}),
+        Copy("CopyRefusesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str", kAccessDenied,
+             {IsFile("b.str", "old")}),
         Copy("CopyIntoAMissingFolderFails", {File("a.str", "new")}, "a.str", "none\\a.str", kPathNotFound,
              {IsAbsent("none")}),
         Copy("CopyOfAMissingSourceFails", {}, "a.str", "b.str", kFileNotFound, {IsAbsent("b.str")}),
@@ -196,7 +199,8 @@ std::string RowPath(const std::string& folder, const std::string& relative)
         return folder + "\\" + relative;
     }
     const auto end = relative.find('}', at);
-    const std::size_t length = std::strtoul(relative.substr(at + pad.size(), end - at - pad.size()).c_str(), nullptr, 10);
+    const std::size_t length =
+        std::strtoul(relative.substr(at + pad.size(), end - at - pad.size()).c_str(), nullptr, 10);
     std::string path = folder + "\\" + relative.substr(0, at);
     // Parts of up to 100 characters, which every file system takes.
     while (path.size() + 100 < length) {

@@ -9,7 +9,9 @@ namespace {
 TEST(FolderIndex, FindsWhatWindowsWouldOpen)
 {
     const FolderIndex index({{"Nord.str", false},
-                             {"\xC3\x9C" "bung.str", false},
+                             {"\xC3\x9C"
+                              "bung.str",
+                              false},
                              {"a.txt", false},
                              {"A.TXT", false},
                              {"b.txt", false},
@@ -22,17 +24,20 @@ TEST(FolderIndex, FindsWhatWindowsWouldOpen)
         const char* found;  // null: nothing
     };
     const Case cases[] = {
-        {"Nord.str", "Nord.str"},           // exact
-        {"NORD.STR", "Nord.str"},           // case only
-        {"\xFC" "BUNG.STR", "\xC3\x9C" "bung.str"},  // a letter outside ASCII, either case
-        {"A.TXT", "A.TXT"},                 // both present: the exact one
+        {"Nord.str", "Nord.str"},  // exact
+        {"NORD.STR", "Nord.str"},  // case only
+        {"\xFC"
+         "BUNG.STR",
+         "\xC3\x9C"
+         "bung.str"},        // a letter outside ASCII, either case
+        {"A.TXT", "A.TXT"},  // both present: the exact one
         {"a.txt", "a.txt"},
-        {"a.Txt", "a.txt"},                 // both present, neither exact: the first in order
+        {"a.Txt", "a.txt"},  // both present, neither exact: the first in order
         {"B.TXT", "b.txt"},
-        {"Nord.str. ", "Nord.str"},         // trailing dots and blanks dropped from the question
-        {"dot", nullptr},                   // and a name that ends in one is never an answer
+        {"Nord.str. ", "Nord.str"},  // trailing dots and blanks dropped from the question
+        {"dot", nullptr},            // and a name that ends in one is never an answer
         {"dot.", nullptr},
-        {"\x3F.str", nullptr},              // a name the code page cannot hold is not reachable
+        {"\x3F.str", nullptr},  // a name the code page cannot hold is not reachable
         {"strecken", "Strecken"},
         {"Strecken2", nullptr},
         {"", nullptr},

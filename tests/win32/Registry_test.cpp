@@ -22,11 +22,12 @@ class RealRegistry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        key_ = "Software\\TalvoInstallTest\\" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        key_ = "Software\\TalvoInstallTest\\" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         HKEY created = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr),
+            ERROR_SUCCESS);
         openKey_.reset(created);
     }
     void TearDown() override

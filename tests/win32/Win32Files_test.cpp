@@ -162,7 +162,8 @@ TEST_F(Win32Files, CopyOverwritesOnlyWritableTargets)
     EXPECT_EQ(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat").error, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "fehlt\\ziel.dat").error, ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / std::string(300, 'x')).error, ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"alt.dat", "geschuetzt.dat", "neu.dat", "versteckt.dat"}))
+    EXPECT_EQ(FileNames(folder.path()),
+              (std::vector<std::string>{"alt.dat", "geschuetzt.dat", "neu.dat", "versteckt.dat"}))
         << "failed copies leave no temporary file";
 }
 

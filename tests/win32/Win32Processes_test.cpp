@@ -136,8 +136,8 @@ TEST(Win32Sleep, AnswersSentMessagesAndLeavesPostedOnesQueued)
     windowClass.hInstance = instance;
     windowClass.lpszClassName = "SleepRecorder";
     RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "SleepRecorder", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                        instance, nullptr);
+    const HWND window =
+        CreateWindowExA(0, "SleepRecorder", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(window, nullptr);
     handled = Handled{};
 

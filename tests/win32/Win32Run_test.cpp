@@ -100,8 +100,9 @@ protected:
 TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
 {
     installUpdater();
-    cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\nliesmich.txt\r\npakete\\u1.upd\r\n"
-                       "[Add-Ons]\r\n[Delete]\r\nalt.dat\r\ngeschuetzt.dat\r\nfehlt.dat");
+    cdFile("data.txt",
+           "[Updates]\r\nStrecken\\Nord\\a.str\r\nliesmich.txt\r\npakete\\u1.upd\r\n"
+           "[Add-Ons]\r\n[Delete]\r\nalt.dat\r\ngeschuetzt.dat\r\nfehlt.dat");
     cdFile("Strecken\\Nord\\a.str", "Strecke");
     cdFile("liesmich.txt", "Hinweise");
     cdFile("pakete\\u1.upd", "Paket");
@@ -121,10 +122,9 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
     // No updater window exists, so the waits never sleep.
     EXPECT_EQ(os.sleeps, (std::vector<unsigned>{4000, 4000, 4000, 6000, 4000}));
     const std::vector<std::string> tail(window.log.end() - 4, window.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Löschen fehlgeschlagen (Dateizugriff verweigert): " + install +
-                                                  "\\geschuetzt.dat",
-                                              "--------------------------------", "",
-                                              "Installation mit 1 Fehler abgeschlossen"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "Löschen fehlgeschlagen (Dateizugriff verweigert): " + install + "\\geschuetzt.dat",
+                        "--------------------------------", "", "Installation mit 1 Fehler abgeschlossen"}));
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(window.progressMax, 9);

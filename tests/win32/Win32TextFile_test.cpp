@@ -47,7 +47,9 @@ protected:
 
 TEST_F(Win32TextFile, DeliversTheBytesUnchanged)
 {
-    std::string bytes = "[Updates]\r\na\nb\rc\x1A" "d";
+    std::string bytes =
+        "[Updates]\r\na\nb\rc\x1A"
+        "d";
     bytes += std::string(1, '\0') + "\xEF\xBB\xBF" + std::string(100000, 'x');
     WriteTextFile(folder / "data.txt", bytes);
     const auto source = os.openTextFile(folder / "data.txt");

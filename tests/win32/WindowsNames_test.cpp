@@ -45,11 +45,12 @@ public:
         }
         const UniqueKernelHandle file(created);
         DWORD written = 0;
-        if (WriteFile(file.get(), entry.content.data(), static_cast<DWORD>(entry.content.size()), &written,
-                               nullptr) == FALSE) {
+        if (WriteFile(file.get(), entry.content.data(), static_cast<DWORD>(entry.content.size()), &written, nullptr) ==
+            FALSE) {
             throw std::runtime_error("cannot create " + path);
         }
-        const DWORD attributes = (entry.readOnly ? FILE_ATTRIBUTE_READONLY : 0) | (entry.hidden ? FILE_ATTRIBUTE_HIDDEN : 0);
+        const DWORD attributes =
+            (entry.readOnly ? FILE_ATTRIBUTE_READONLY : 0) | (entry.hidden ? FILE_ATTRIBUTE_HIDDEN : 0);
         if (attributes != 0) {
             SetFileAttributesW(wide.c_str(), attributes);
         }

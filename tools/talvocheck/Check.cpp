@@ -26,13 +26,12 @@ class LineStream {
 public:
     LineStream(DryRunOs& os, const std::string& scriptPath, const DryRunPaths& paths, const ScriptFacts& facts,
                std::int64_t lineCount, ReportWriter& writer, ReportTotals& totals)
-        : reader_(os.openQuietly(scriptPath)),
-          findings_(paths, facts, lineCount),
-          lineCount_(lineCount),
-          writer_(writer),
-          totals_(totals)
-    {
-    }
+            : reader_(os.openQuietly(scriptPath)),
+              findings_(paths, facts, lineCount),
+              lineCount_(lineCount),
+              writer_(writer),
+              totals_(totals)
+    {}
 
     void lineDone(LineRecord&& record)
     {

@@ -140,7 +140,7 @@ int DryRunOs::copyError(const Lookup& from, const std::string& source, const Loo
         return kNameTooLong;
     }
     if (from.state.kind != PathKind::File) {
-        return from.state.kind == PathKind::Directory                 ? kErrorAccessDenied
+        return from.state.kind == PathKind::Directory            ? kErrorAccessDenied
                : kindOf(ParentOf(source)) == PathKind::Directory ? kErrorFileNotFound
                                                                  : kErrorPathNotFound;
     }
@@ -202,8 +202,7 @@ std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::
 {
     const Lookup program = lookUp(file);
     const bool found = program.state.kind == PathKind::File;
-    record_.add(StartProgram{file, parameters, workingFolder,
-                             program.place == Located::Place::Install, found});
+    record_.add(StartProgram{file, parameters, workingFolder, program.place == Located::Place::Install, found});
     // The shell's own numbers for a program that is not there.
     constexpr std::int32_t kStarted = 42;
     if (found) {

@@ -28,12 +28,11 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
 }  // namespace
 
 DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install)
-    : cd_(std::move(cd)),
-      install_(std::move(install)),
-      cdParts_(FoldedParts(cd_.windowsPath)),
-      installParts_(FoldedParts(install_.windowsPath))
-{
-}
+        : cd_(std::move(cd)),
+          install_(std::move(install)),
+          cdParts_(FoldedParts(cd_.windowsPath)),
+          installParts_(FoldedParts(install_.windowsPath))
+{}
 
 const FolderIndex& DryRunPaths::indexOf(const std::string& hostFolder) const
 {

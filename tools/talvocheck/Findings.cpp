@@ -88,9 +88,8 @@ std::string AndLogs(const LoggedFailure* logged)
 }  // namespace
 
 FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, std::int64_t lineCount)
-    : paths_(paths), facts_(facts), lineCount_(lineCount)
-{
-}
+        : paths_(paths), facts_(facts), lineCount_(lineCount)
+{}
 
 bool FindingsBuilder::onCd(const std::string& path) const
 {
@@ -218,7 +217,8 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
     const std::string& text = entry.text;
     const ScriptSection section = *entry.record.section;
     if (section == ScriptSection::Updates && !text.empty() && text.size() <= 3) {
-        Add(entry, Severity::Warning, "short-line", "a line of 3 characters or fewer is no entry: the installer skips it");
+        Add(entry, Severity::Warning, "short-line",
+            "a line of 3 characters or fewer is no entry: the installer skips it");
         return;
     }
     if (section == ScriptSection::AddOns && text.empty()) {
@@ -267,7 +267,8 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
                 const std::string package = parameters.substr(0, parameters.size() - switchLength);
                 if (sourcesMatter && !entry.text.empty() && !onCd(package)) {
-                    Add(entry, Severity::Error, "missing-addon", "the add-on package is not on the CD: " + Quoted(package));
+                    Add(entry, Severity::Error, "missing-addon",
+                        "the add-on package is not on the CD: " + Quoted(package));
                 }
             }
             if (!start->inInstallFolder && section != ScriptSection::AddOns && !start->found) {

@@ -78,7 +78,10 @@ public:
     void operator()(const CreateFolder& a) const { begin("createFolder").field("folder", a.folder).end(); }
     void operator()(const DeleteFile& a) const { begin("delete").field("file", a.file).end(); }
     void operator()(const RefusedEntry& a) const { begin("refused").field("entry", a.entry).end(); }
-    void operator()(const ErrorBox& a) const { begin("errorBox").field("text", a.text).field("caption", a.caption).end(); }
+    void operator()(const ErrorBox& a) const
+    {
+        begin("errorBox").field("text", a.text).field("caption", a.caption).end();
+    }
     void operator()(const LoggedFailure& a) const { begin("log").field("text", a.text).end(); }
 
 private:

@@ -135,7 +135,8 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
     if (!written || std::fflush(out.get()) != 0) {
         throw UsageError{"cannot write \"" + typed + "\""};
     }
-    std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(), typed.c_str());
+    std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(),
+                 typed.c_str());
 }
 
 int Run(const Options& options)
