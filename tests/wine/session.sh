@@ -10,7 +10,8 @@
 #   wine_session_end ROOT     ends the session that wine_session_start left running
 #   wine_environment          Wine's settings for every command below
 #   wine_xvfb_start FOLDER    a display of this shell's own (DISPLAY, TALVO_XVFB_PID)
-#   wine_template_make ROOT   the template ROOT/template, made once (TALVO_WINE_TEMPLATE)
+#   wine_template_make ROOT   the template ROOT/template, made once (TALVO_WINE_TEMPLATE), with
+#                             Wine's own fonts
 #   wine_prefix_start PREFIX  a prefix of this shell's own, copied from the template (WINEPREFIX)
 #   wine_session_stop         stops what this shell started: the prefix's wineserver, the display,
 #                             and removes its own prefix
@@ -135,6 +136,8 @@ wine_template_make() {
     export TALVO_WINE_TEMPLATE="$root/template"
     local version
     version=$(wine --version 2>/dev/null </dev/null) || version=unknown
+    # Templates made before the fonts were added are made again.
+    version="$version, fonts"
     (
         flock 9
         if [ -f "$TALVO_WINE_TEMPLATE/.ready" ] && [ "$(cat "$TALVO_WINE_TEMPLATE/.ready")" = "$version" ]; then
@@ -152,9 +155,29 @@ wine_template_make() {
             echo "wine session: no prefix was made; see $root/wineboot.log" >&2
             exit 1
         fi
+        wine_fonts_install "$building" || exit 1
         echo "$version" >"$building/.ready"
         mv "$building" "$TALVO_WINE_TEMPLATE"
     ) 9>"$root/template.lock"
+}
+
+# Debian's Wine leaves its own fonts out of a new prefix: the title bars' buttons then show the
+# letters of the fallback font ("0 1 r") and the controls a wider font than Windows uses. Wine
+# loads every font in the prefix's Fonts folder when a program starts.
+wine_fonts_install() {
+    local prefix=$1 folder fonts=
+    for folder in /usr/share/wine/fonts /usr/local/share/wine/fonts /opt/wine*/share/wine/fonts; do
+        if [ -f "$folder/marlett.ttf" ]; then
+            fonts=$folder
+            break
+        fi
+    done
+    if [ -z "$fonts" ]; then
+        echo "wine session: Wine's fonts are not installed (Debian package fonts-wine)" >&2
+        return 1
+    fi
+    mkdir -p "$prefix/drive_c/windows/Fonts"
+    cp "$fonts"/marlett.ttf "$fonts"/tahoma*.ttf "$fonts"/ms_sans_serif.ttf "$prefix/drive_c/windows/Fonts/"
 }
 
 # A wineserver that lives as long as the prefix is used makes every later start fast.
