@@ -28,11 +28,27 @@ const std::initializer_list<const char*> kManagerTitles = {"Talvo Add-On-Install
 // One hostile script line must not fill the log: longer refused entries are shown cut.
 constexpr std::size_t kShownEntryLength = 200;
 
-// The shell reports a program it could not start with a number from 0 to 32.
-bool Started(std::int32_t launchResult)
+const char* StepName(FailedStep step)
 {
-    return launchResult > 32;
+    switch (step) {
+    case FailedStep::Copy: return "Kopieren";
+    case FailedStep::Delete: return "Löschen";
+    case FailedStep::Start: return "Start";
+    }
+    return "";
 }
+
+// For a run that nobody follows.
+class UnobservedRun : public RunObserver {
+public:
+    void lineRead(std::int64_t, ScriptSection) override {}
+    void sectionBegins(ScriptSection) override {}
+    void entryRefused(const RefusedEntryEvent&) override {}
+    void stepFailed(const StepFailure&) override {}
+    void programLaunched(const LaunchEvent&) override {}
+    void runStopped(const std::string&, const std::string&) override {}
+    void runEnded(const std::string&) override {}
+};
 
 std::string CompletionLine(int failures)
 {
@@ -46,7 +62,7 @@ std::string CompletionLine(int failures)
 // inside the first has its own.
 class Run {
 public:
-    Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver* observer)
+    Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver& observer)
             : os_(os), window_(window), installPath_(installPath), observer_(observer)
     {}
 
@@ -59,8 +75,10 @@ private:
     void log(const char* text) { window_.logLine(text); }
     void log(const std::string& text) { window_.logLine(text); }
     void logRefused(const std::string& entry);
-    void logFailure(const char* what, int code, const std::string& path);
+    void logFailure(FailedStep step, int code, const std::string& path);
     void reportAbort();
+    void stop(const char* boxText);
+    void end(const std::string& lastLogLine);
     // The folder can have changed in a pump, or gone: nothing is done in a folder that is not (or
     // no longer) an installation folder, so the run is aborted instead.
     bool installFolderStillValid();
@@ -82,27 +100,32 @@ private:
     bool copyIntoInstallFolder(const std::string& from, const std::string& to);
     // Starts a program with the installation folder as its working folder; a failure is logged.
     void launch(const std::string& program, const std::optional<std::string>& parameters);
+    LaunchEvent launchReported(const std::string& program, const std::optional<std::string>& parameters);
 
     OsServices& os_;
     WindowOperations& window_;
     const std::string& installPath_;
-    RunObserver* observer_;
+    RunObserver& observer_;
     std::int64_t linesRead_ = 0;
     std::int32_t launchStatus_ = 0;
-    bool updaterLaunched_ = false;
+    bool updaterFailed_ = false;  // the last updater start
     int failures_ = 0;
 };
 
 void Run::logRefused(const std::string& entry)
 {
     const std::string shown = entry.size() > kShownEntryLength ? entry.substr(0, kShownEntryLength) + "…" : entry;
-    log("Eintrag übersprungen (unzulässiger Pfad): " + shown);
+    const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
+    log(line);
+    observer_.entryRefused({shown, line});
 }
 
-void Run::logFailure(const char* what, int code, const std::string& path)
+void Run::logFailure(FailedStep step, int code, const std::string& path)
 {
     ++failures_;
-    log(std::string(what) + " fehlgeschlagen (" + InOutErrorText(code) + "): " + path);
+    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + InOutErrorText(code) + "): " + path;
+    log(line);
+    observer_.stepFailed({step, code, path, line});
 }
 
 bool Run::installFolderStillValid()
@@ -123,25 +146,44 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
         result = os_.makeWritable(to);
     }
     if (!result.ok()) {
-        logFailure("Kopieren", result.error, from);
+        logFailure(FailedStep::Copy, result.error, from);
     }
     return result.ok();
 }
 
+LaunchEvent Run::launchReported(const std::string& program, const std::optional<std::string>& parameters)
+{
+    LaunchEvent launched{program, parameters, installPath_, os_.launch(program, parameters, installPath_)};
+    observer_.programLaunched(launched);
+    return launched;
+}
+
 void Run::launch(const std::string& program, const std::optional<std::string>& parameters)
 {
-    const std::int32_t result = os_.launch(program, parameters, installPath_);
-    if (!Started(result)) {
-        logFailure("Start", result, program);
+    const LaunchEvent launched = launchReported(program, parameters);
+    if (!launched.started()) {
+        logFailure(FailedStep::Start, launched.result, program);
     }
+}
+
+void Run::end(const std::string& lastLogLine)
+{
+    log(kRule);
+    log("");
+    log(lastLogLine);
+    observer_.runEnded(lastLogLine);
+}
+
+void Run::stop(const char* boxText)
+{
+    observer_.runStopped(boxText, "Talvo");
+    window_.showErrorBox(boxText, "Talvo");
 }
 
 void Run::reportAbort()
 {
-    log(kRule);
-    log("");
-    log("Installation abgebrochen");
-    window_.showErrorBox("Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!", "Talvo");
+    end("Installation abgebrochen");
+    stop("Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!");
 }
 
 void Run::waitForWindows(std::initializer_list<const char*> titles, unsigned interval)
@@ -158,9 +200,7 @@ std::string Run::readLine(ScriptReader& script, ScriptSection section)
 {
     std::string line = script.readLine();
     ++linesRead_;
-    if (observer_ != nullptr) {
-        observer_->lineRead(linesRead_, section);
-    }
+    observer_.lineRead(linesRead_, section);
     return line;
 }
 
@@ -173,9 +213,7 @@ std::string Run::nextLine(ScriptReader& script, ScriptSection section)
 
 void Run::sectionBegins(ScriptSection section)
 {
-    if (observer_ != nullptr) {
-        observer_->sectionBegins(section);
-    }
+    observer_.sectionBegins(section);
 }
 
 bool Run::startProgram(const std::string& line)
@@ -202,14 +240,14 @@ bool Run::installUpdatePackage(const std::string& line)
     }
     // Without its package the updater would install an old file or none.
     if (copyIntoInstallFolder(source(line), target(name))) {
-        const std::string updater = target("TalvoUpdate.exe");
-        launchStatus_ = os_.launch(updater, target(name), installPath_);
-        updaterLaunched_ = true;
+        const LaunchEvent updater = launchReported(target("TalvoUpdate.exe"), target(name));
+        launchStatus_ = updater.result;
+        updaterFailed_ = !updater.started();
         log("");
-        if (Started(launchStatus_)) {
+        if (updater.started()) {
             log("Starte " + name);
         } else {
-            logFailure("Start", launchStatus_, updater);
+            logFailure(FailedStep::Start, updater.result, updater.program);
         }
         log("");
     }
@@ -282,7 +320,7 @@ bool Run::deleteFile(const std::string& line)
     const FileResult result = os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
     if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
-        logFailure("Löschen", result.error, path);
+        logFailure(FailedStep::Delete, result.error, path);
     }
     return true;
 }
@@ -321,7 +359,7 @@ void Run::carryOutSections(ScriptReader& script)
     log("");
     waitForWindows(kUpdaterTitles, 500);
     // The shell reports a failed start as a number up to 32, never as a negative one.
-    if (launchStatus_ < 0 || (updaterLaunched_ && !Started(launchStatus_))) {
+    if (launchStatus_ < 0 || updaterFailed_) {
         reportAbort();
         return;
     }
@@ -349,9 +387,7 @@ void Run::carryOutSections(ScriptReader& script)
 
     script.close();
     window_.setProgressPosition(0);
-    log(kRule);
-    log("");
-    log(CompletionLine(failures_));
+    end(CompletionLine(failures_));
 }
 
 void Run::execute()
@@ -367,7 +403,7 @@ void Run::execute()
     window_.setProgressPosition(0);
 
     if (nextLine(script, ScriptSection::Header) != kUpdatesMarker) {
-        window_.showErrorBox("Datei fehlerhaft. Installation abgebrochen!", "Talvo");
+        stop("Datei fehlerhaft. Installation abgebrochen!");
         window_.clearLog();
         return;
     }
@@ -385,7 +421,8 @@ void Run::execute()
 
 void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
 {
-    Run(os, window, InstallPath, observer).execute();
+    UnobservedRun unobserved;
+    Run(os, window, InstallPath, observer != nullptr ? *observer : unobserved).execute();
 }
 
 }  // namespace talvo

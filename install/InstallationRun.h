@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/OsServices.h"
@@ -10,8 +11,34 @@ namespace talvo {
 
 enum class ScriptSection { Header, Updates, AddOns, Delete };
 
-// Lets a caller follow the run through the script, e.g. to tell which line an action belongs to.
-// The run behaves the same with or without one.
+// A script entry the run leaves out instead of carrying it out.
+struct RefusedEntryEvent {
+    std::string shownEntry;  // as the log shows it: a long entry cut
+    std::string logLine;     // the line the run logs for it
+};
+
+enum class FailedStep { Copy, Delete, Start };
+
+// A step that the system refused; the run logs it, counts it and goes on.
+struct StepFailure {
+    FailedStep step;
+    int error;            // the system's error number
+    std::string path;     // the copy's source, the file to delete, the program to start
+    std::string logLine;  // the line the run logs for it
+};
+
+// A program the run asked the shell to start, and the shell's answer.
+struct LaunchEvent {
+    std::string program;
+    std::optional<std::string> parameters;
+    std::string workingFolder;
+    std::int32_t result;
+    // The shell reports a program it could not start with a number from 0 to 32.
+    bool started() const { return result > 32; }
+};
+
+// Lets a caller follow the run through the script and hear what it does without reading its log
+// (TalvoCheck builds its report from these). The run behaves the same with or without one.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
@@ -19,6 +46,13 @@ public:
     virtual void lineRead(std::int64_t number, ScriptSection section) = 0;
     // The line read last has been recognised as the header or marker that begins `section`.
     virtual void sectionBegins(ScriptSection section) = 0;
+    virtual void entryRefused(const RefusedEntryEvent& refused) = 0;
+    virtual void stepFailed(const StepFailure& failure) = 0;
+    virtual void programLaunched(const LaunchEvent& launch) = 0;
+    // The run stops before its end and tells the user so in an error box.
+    virtual void runStopped(const std::string& boxText, const std::string& boxCaption) = 0;
+    // The run has logged its last line: completed (with or without failures) or aborted.
+    virtual void runEnded(const std::string& lastLogLine) = 0;
 };
 
 // Carries out the script "data.txt" of the working directory against the installation folder.

@@ -12,6 +12,7 @@
 #include "platform/PlatformErrors.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
+#include "tests/fake/RecordingObserver.h"
 
 namespace talvo {
 namespace {
@@ -19,12 +20,14 @@ namespace {
 using testing::FakeOsServices;
 using testing::FakeWindow;
 using testing::FileOptions;
+using testing::RecordingObserver;
 using testing::Trace;
 using Lines = std::vector<std::string>;
 
 const char* const kScript = "D:\\CD\\data.txt";
 const char* const kAborted = "Installation abgebrochen";
 const char* const kCompleted = "Installation abgeschlossen";
+const char* const kAbortBox = "Talvo: Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!";
 
 class RunFixture {
 public:
@@ -43,8 +46,18 @@ public:
     void run()
     {
         trace.events.clear();
-        RunInstallation(os, window, InstallPath);
+        observer = RecordingObserver();
+        RunInstallation(os, window, InstallPath, &observer);
         EXPECT_EQ(os.openScriptHandles(), 0);
+    }
+
+    Lines problemLines() const
+    {
+        Lines lines;
+        std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(lines), [](const std::string& line) {
+            return line.find(" fehlgeschlagen (") != std::string::npos || line.rfind("Eintrag übersprungen", 0) == 0;
+        });
+        return lines;
     }
 
     Lines failureLines() const
@@ -78,6 +91,7 @@ public:
     Trace trace;
     FakeOsServices os{trace};
     FakeWindow window{trace};
+    RecordingObserver observer;
     std::string InstallPath = "C:\\Talvo";
 };
 
@@ -188,6 +202,11 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
         ASSERT_FALSE(fixture.window.log.empty());
         EXPECT_EQ(fixture.window.log.back(), row.lastLine);
         EXPECT_EQ(fixture.launches(), row.launched);
+        // The observer hears every failure the log shows, and the run's end.
+        EXPECT_EQ(fixture.observer.loggedProblems, row.failures);
+        EXPECT_EQ(fixture.observer.launched, row.launched);
+        EXPECT_EQ(fixture.observer.endings, Lines{row.lastLine});
+        EXPECT_EQ(fixture.observer.stops, row.lastLine == std::string(kAborted) ? Lines{kAbortBox} : Lines{});
         EXPECT_TRUE(fixture.window.startEnabled);
         EXPECT_TRUE(fixture.window.closeEnabled);
     }
@@ -247,6 +266,7 @@ TEST(InstallationRunFailures, FolderThatStopsBeingValidAbortsTheRun)
         EXPECT_FALSE(fixture.touchedAfter(eventsAtPump)) << "nothing done after the folder went wrong";
         EXPECT_EQ(outside(), before);
         EXPECT_EQ(fixture.window.log.back(), kAborted);
+        EXPECT_EQ(fixture.observer.stops, Lines{kAbortBox});
         EXPECT_EQ(fixture.trace.events.back(), "progress 0");
         EXPECT_TRUE(fixture.window.startEnabled);
     }
@@ -277,6 +297,8 @@ TEST(InstallationRunFailures, RefusedEntryIsShownCut)
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[log.size() - 5], refused + hostile.substr(0, 200) + "…");
     EXPECT_EQ(log[log.size() - 4], refused + "..\\kurz");
+    EXPECT_EQ(fixture.observer.refusedEntries, (Lines{hostile.substr(0, 200) + "…", "..\\kurz"}));
+    EXPECT_EQ(fixture.observer.loggedProblems, fixture.problemLines());
 }
 
 // The operating system, failing at each of its calls in turn.

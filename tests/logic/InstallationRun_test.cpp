@@ -8,6 +8,7 @@
 #include "platform/PlatformErrors.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
+#include "tests/fake/RecordingObserver.h"
 #include "tests/logic/EventsMatch.h"
 
 namespace talvo {
@@ -115,7 +116,8 @@ protected:
     Events run()
     {
         trace.events.clear();
-        RunInstallation(os, window, InstallPath);
+        observer = testing::RecordingObserver();
+        RunInstallation(os, window, InstallPath, &observer);
         EXPECT_EQ(os.openScriptHandles(), 0);
         return trace.events;
     }
@@ -123,6 +125,7 @@ protected:
     Trace trace;
     FakeOsServices os{trace};
     FakeWindow window{trace};
+    testing::RecordingObserver observer;
     std::string InstallPath = "C:\\Talvo";
 };
 
@@ -262,6 +265,8 @@ TEST_F(InstallationRunTest, WrongHeaderAbortsWithButtonsDisabled)
         EXPECT_FALSE(window.startEnabled);
         EXPECT_FALSE(window.closeEnabled);
         EXPECT_EQ(window.progressPosition, 1);
+        EXPECT_EQ(observer.stops, Events{"Talvo: Datei fehlerhaft. Installation abgebrochen!"});
+        EXPECT_TRUE(observer.endings.empty()) << "the log is cleared: it has no last line";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
+#include "tools/talvocheck/DryRunEvents.h"
 #include "tools/talvocheck/DryRunOs.h"
 #include "tools/talvocheck/DryRunWindow.h"
 #include "tools/talvocheck/Findings.h"
@@ -116,6 +117,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     });
     DryRunOs os(paths, record);
     DryRunWindow window(record);
+    DryRunEvents events(paths, record);
     // The run opens its script at the source folder it is given, as this does.
     header.scriptPath = os.currentDirectory() + "\\data.txt";
     ScriptFacts facts;
@@ -133,7 +135,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
 
     stream.emplace(os, header.scriptPath, paths, facts, header.lineCount, writer, totals);
     try {
-        RunInstallation(os, window, paths.installPath(), &window);
+        RunInstallation(os, window, paths.installPath(), &events);
     } catch (const InOutError& error) {
         totals.failure = error.what();
     }

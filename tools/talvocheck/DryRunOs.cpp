@@ -197,15 +197,11 @@ FileResult DryRunOs::deleteFile(const std::string& path)
     return FileResult{};
 }
 
-std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>& parameters,
-                              const std::string& workingFolder)
+std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>&, const std::string&)
 {
-    const Lookup program = lookUp(file);
-    const bool found = program.state.kind == PathKind::File;
-    record_.add(StartProgram{file, parameters, workingFolder, program.place == Located::Place::Install, found});
     // The shell's own numbers for a program that is not there.
     constexpr std::int32_t kStarted = 42;
-    if (found) {
+    if (kindOf(file) == PathKind::File) {
         return kStarted;
     }
     return kindOf(ParentOf(file)) == PathKind::Directory ? kErrorFileNotFound : kErrorPathNotFound;

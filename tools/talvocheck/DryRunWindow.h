@@ -2,31 +2,26 @@
 
 #include <string>
 
-#include "install/InstallationRun.h"
-#include "tools/talvocheck/DryRunRecord.h"
 #include "platform/WindowOperations.h"
+#include "tools/talvocheck/DryRunRecord.h"
 
 namespace talvo::check {
 
-// The main window for a dry run: keeps the log lines that report failures, the progress figures
-// and the error boxes, and follows the run from line to line so every action lands on the line
-// that caused it.
-class DryRunWindow : public WindowOperations, public RunObserver {
+// The main window for a dry run: keeps the progress figures. What the run logs and shows it
+// also reports to its observer (DryRunEvents), which the report is built from.
+class DryRunWindow : public WindowOperations {
 public:
     explicit DryRunWindow(DryRunRecord& record) : record_(record) {}
 
-    void logLine(const std::string& text) override;
+    void logLine(const std::string&) override {}
     void clearLog() override {}
     void setProgressMax(int maximum) override { record_.progressMaximum = maximum; }
     void setProgressPosition(int) override {}
     void stepProgress() override { ++record_.steps; }
     void enableStart(bool) override {}
     void enableClose(bool) override {}
-    void showErrorBox(const std::string& text, const std::string& caption) override;
+    void showErrorBox(const std::string&, const std::string&) override {}
     void pump() override {}
-
-    void lineRead(std::int64_t number, ScriptSection section) override;
-    void sectionBegins(ScriptSection section) override;
 
 private:
     DryRunRecord& record_;
