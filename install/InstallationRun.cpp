@@ -16,9 +16,6 @@ namespace talvo {
 namespace {
 
 const char* const kRule = "--------------------------------";
-const char* const kUpdatesMarker = "[Updates]";
-const char* const kAddOnsMarker = "[Add-Ons]";
-const char* const kDeleteMarker = "[Delete]";
 
 const std::initializer_list<const char*> kUpdaterTitles = {"Setup - Talvo - Der Zugsimulator", "Update",
                                                            "Update Completed", "Update Progress"};

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/Cp1252Case.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo {
 
@@ -41,10 +42,7 @@ std::string FolderPart(const std::string& path)
 // Every path part of every entry comes here, so it works on views and a small buffer only.
 bool NamesADevice(std::string_view component)
 {
-    std::string_view name = component.substr(0, component.find('.'));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) {
-        name.remove_suffix(1);
-    }
+    const std::string_view name = WithoutTrailingBlanksAndDots(component.substr(0, component.find('.')));
     constexpr std::size_t kLongestDevice = 7;  // CONOUT$
     if (name.size() < 3 || name.size() > kLongestDevice) {
         return false;

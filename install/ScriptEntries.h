@@ -5,6 +5,11 @@
 
 namespace talvo {
 
+// The lines that begin the sections, compared byte for byte.
+constexpr std::string_view kUpdatesMarker = "[Updates]";
+constexpr std::string_view kAddOnsMarker = "[Add-Ons]";
+constexpr std::string_view kDeleteMarker = "[Delete]";
+
 enum class UpdateEntryKind { None, Program, UpdatePackage, File };
 
 // The kind of an update-section line: none for 3 characters or fewer, otherwise by its last

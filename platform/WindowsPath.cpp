@@ -2,6 +2,12 @@
 
 namespace talvo {
 
+std::string_view WithoutTrailingBlanksAndDots(std::string_view name)
+{
+    const std::size_t kept = name.find_last_not_of(". ");
+    return name.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
+}
+
 std::vector<std::string> SplitWindowsPath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -15,9 +21,7 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
         const bool dot = length == 1 && path[start] == '.';
         const bool dotDot = length == 2 && path.compare(start, 2, "..") == 0;
         if (last && !dot && !dotDot) {
-            while (end > start && (path[end - 1] == '.' || path[end - 1] == ' ')) {
-                --end;
-            }
+            end = start + WithoutTrailingBlanksAndDots(std::string_view(path).substr(start, length)).size();
         }
         if (dotDot) {
             if (parts.size() > 1) {

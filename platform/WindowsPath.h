@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvo {
@@ -12,6 +13,9 @@ namespace talvo {
 // unless a separator follows it. Used wherever a path must be compared or looked up outside
 // Windows.
 std::vector<std::string> SplitWindowsPath(const std::string& path);
+
+// A name as Windows takes it: without its trailing blanks and dots ("a.txt. " names a.txt).
+std::string_view WithoutTrailingBlanksAndDots(std::string_view name);
 
 // The longest path the system's ANSI file functions take (MAX_PATH without its NUL), and the
 // shorter one for creating a folder, which must leave room for an 8.3 name inside it. Longer

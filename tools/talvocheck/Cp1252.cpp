@@ -1,5 +1,6 @@
 #include "tools/talvocheck/Cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace talvo::check {
@@ -34,6 +35,11 @@ void AppendUtf8(std::string& out, char32_t code)
 
 }  // namespace
 
+bool HasHighBytes(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 std::string Cp1252ToUtf8(const std::string& text)
 {
     std::string out;
@@ -64,14 +70,17 @@ std::optional<char> UnicodeToCp1252(char32_t code)
     return std::nullopt;
 }
 
+std::size_t Utf8SequenceLength(char lead)
+{
+    const auto byte = static_cast<unsigned char>(lead);
+    // C0 and C1 could only begin overlong forms of ASCII; F5 and above, codes beyond U+10FFFF.
+    return byte < 0x80 ? 1 : byte < 0xC2 ? 0 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : byte < 0xF5 ? 4 : 0;
+}
+
 std::optional<Utf8Character> DecodeUtf8(const std::string& text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
+    const std::size_t length = Utf8SequenceLength(text[at]);
     if (length == 0 || at + length > text.size()) {
         return std::nullopt;
     }
@@ -82,6 +91,11 @@ std::optional<Utf8Character> DecodeUtf8(const std::string& text, std::size_t at)
             return std::nullopt;
         }
         code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < kShortest[length] || surrogate || code > 0x10FFFF) {
+        return std::nullopt;
     }
     return Utf8Character{code, length};
 }

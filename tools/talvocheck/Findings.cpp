@@ -5,37 +5,22 @@
 #include "install/ScriptEntries.h"
 #include "platform/Cp1252Case.h"
 #include "tools/talvocheck/Cp1252.h"
+#include "tools/talvocheck/ShownText.h"
 
 namespace talvo::check {
 
 namespace {
 
-const std::string kUpdatesMarker = "[Updates]";
-const std::string kAddOnsMarker = "[Add-Ons]";
-const std::string kDeleteMarker = "[Delete]";
-const std::string kUtf8Bom = "\xEF\xBB\xBF";
 const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
 
-bool IsBlank(char c)
+bool SameIgnoringCase(const std::string& a, std::string_view b)
 {
-    return c == ' ' || c == '\t';
+    return FoldCp1252(a) == FoldCp1252(std::string(b));
 }
 
-std::string Trimmed(const std::string& text)
+std::string Quoted(std::string_view text)
 {
-    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return FoldCp1252(a) == FoldCp1252(b);
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
+    return "\"" + std::string(text) + "\"";
 }
 
 std::string Plural(std::size_t count, const char* noun)
@@ -46,32 +31,6 @@ std::string Plural(std::size_t count, const char* noun)
 void Add(ReportLine& line, Severity severity, const char* code, std::string text)
 {
     line.findings.push_back({severity, code, std::move(text)});
-}
-
-// A line's text inside a finding: control characters made visible, a long text cut.
-std::string Excerpt(const std::string& text)
-{
-    constexpr std::size_t kShown = 100;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            out += "<LF>";
-        } else if (c == '\t') {
-            out += "<TAB>";
-        } else if (c < 0x20 || c == 0x7F) {
-            const char* digits = "0123456789ABCDEF";
-            out += std::string("<") + digits[c >> 4] + digits[c & 0xF] + ">";
-        } else {
-            out += text[i];
-        }
-    }
-    return text.size() > kShown ? out + "..." : out;
-}
-
-bool HasHighBytes(const std::string& text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // The failure the installer logs for the action at `index`, which follows it directly.
@@ -151,8 +110,8 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     }
     const std::optional<std::string> meant = Utf8AsCp1252Shown(text);
     Add(line, Severity::Error, "utf-8",
-        "the file is saved as UTF-8: the installer reads this line as " + Quoted(Excerpt(text)) + ", meant as " +
-            Quoted(Excerpt(meant.value_or(text))) + "; " + kSaveAsAnsi);
+        "the file is saved as UTF-8: the installer reads this line as " + Shown(text) + ", meant as " +
+            Shown(meant.value_or(text)) + "; " + kSaveAsAnsi);
 }
 
 void FindingsBuilder::checkLineEnds(ReportLine& entry)
@@ -185,7 +144,7 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
         return false;
     }
     const std::string trimmed = Trimmed(entry.text);
-    for (const std::string* marker : {&kUpdatesMarker, &kAddOnsMarker, &kDeleteMarker}) {
+    for (const std::string_view* marker : {&kUpdatesMarker, &kAddOnsMarker, &kDeleteMarker}) {
         if (!SameIgnoringCase(trimmed, *marker)) {
             continue;
         }

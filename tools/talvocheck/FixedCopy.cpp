@@ -7,18 +7,6 @@ namespace talvo::check {
 
 namespace {
 
-const std::string kUtf8Bom = "\xEF\xBB\xBF";
-
-bool HasHighBytes(const std::string& text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Every line end (CR LF, a CR or an LF on its own) as CR LF.
 std::string WithCrLf(const std::string& text)
 {

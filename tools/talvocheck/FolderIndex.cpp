@@ -1,18 +1,9 @@
 #include "tools/talvocheck/FolderIndex.h"
 
 #include "platform/Cp1252Case.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo::check {
-
-namespace {
-
-std::string WithoutTrailingDotsAndBlanks(std::string name)
-{
-    name.erase(name.find_last_not_of(". ") + 1);
-    return name;
-}
-
-}  // namespace
 
 FolderIndex::FolderIndex(std::vector<HostEntry> entries) : entries_(std::move(entries))
 {
@@ -22,7 +13,7 @@ FolderIndex::FolderIndex(std::vector<HostEntry> entries) : entries_(std::move(en
         std::optional<std::string> name = HostNameAsCp1252(entries_[i].name);
         // A name the code page cannot hold, or one that ends in a blank or dot, which Windows
         // always drops from what it is asked for: no ANSI call reaches either entry.
-        if (name && !name->empty() && WithoutTrailingDotsAndBlanks(*name) == *name) {
+        if (name && !name->empty() && WithoutTrailingBlanksAndDots(*name) == *name) {
             byFold_[FoldCp1252(*name)].push_back(i);
         }
         windowsNames_.push_back(name.value_or(std::string()));
@@ -31,7 +22,7 @@ FolderIndex::FolderIndex(std::vector<HostEntry> entries) : entries_(std::move(en
 
 const HostEntry* FolderIndex::find(const std::string& name) const
 {
-    const std::string wanted = WithoutTrailingDotsAndBlanks(name);
+    const std::string wanted(WithoutTrailingBlanksAndDots(name));
     const auto bucket = byFold_.find(FoldCp1252(wanted));
     if (bucket == byFold_.end()) {
         return nullptr;

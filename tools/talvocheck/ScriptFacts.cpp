@@ -1,5 +1,6 @@
 #include "tools/talvocheck/ScriptFacts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/talvocheck/Cp1252.h"
@@ -10,40 +11,45 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
+// Checks UTF-8 a byte at a time, so that a file is read in pieces: each sequence is gathered and
+// handed to the decoder whole.
+class Utf8Check {
+public:
+    void add(char byte)
+    {
+        if (!valid_ || (sequence_.empty() && static_cast<unsigned char>(byte) < 0x80)) {
+            return;
+        }
+        high_ = true;
+        sequence_ += byte;
+        const std::size_t length = Utf8SequenceLength(sequence_.front());
+        if (sequence_.size() < length) {
+            return;
+        }
+        valid_ = length != 0 && DecodeUtf8(sequence_, 0).has_value();
+        sequence_.clear();
+    }
+    bool validWithHighCharacters() const { return valid_ && sequence_.empty() && high_; }
+
+private:
+    std::string sequence_;
+    bool valid_ = true;
+    bool high_ = false;
+};
+
+}  // namespace
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-// Checks UTF-8 a byte at a time, so that a file is read in pieces.
-class Utf8Check {
-public:
-    void add(unsigned char byte)
-    {
-        if (!valid_) {
-            return;
-        }
-        if (pending_ > 0) {
-            valid_ = (byte & 0xC0) == 0x80;
-            --pending_;
-            return;
-        }
-        if (byte < 0x80) {
-            return;
-        }
-        high_ = true;
-        pending_ = (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
-        valid_ = pending_ > 0 && byte >= 0xC2 && byte <= 0xF4;
-    }
-    bool validWithHighCharacters() const { return valid_ && pending_ == 0 && high_; }
-
-private:
-    bool valid_ = true;
-    bool high_ = false;
-    int pending_ = 0;
-};
-
-}  // namespace
+std::string Trimmed(const std::string& text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
 
 ScriptFacts ScanScript(ByteSource& script)
 {
@@ -85,13 +91,13 @@ ScriptFacts ScanScript(ByteSource& script)
                 continue;
             }
             facts.hasCr = facts.hasCr || c == '\r';
-            utf8.add(static_cast<unsigned char>(c));
+            utf8.add(c);
         }
     }
     if (facts.ctrlZAt) {
         endPiece();
     }
-    facts.utf8BOM = facts.start.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    facts.utf8BOM = facts.start.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0;
     facts.savedAsUtf8 = utf8.validWithHighCharacters();
     return facts;
 }

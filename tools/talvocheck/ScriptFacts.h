@@ -23,6 +23,11 @@ struct ScriptFacts {
 
 ScriptFacts ScanScript(ByteSource& script);
 
+// The blanks of a script line: a blank or a tab.
+bool IsBlank(char c);
+// The text without its leading and trailing blanks and tabs.
+std::string Trimmed(const std::string& text);
+
 // A UTF-8 text as Windows-1252, with every character the code page lacks shown as <U+XXXX>;
 // none when the text is no valid UTF-8.
 std::optional<std::string> Utf8AsCp1252Shown(const std::string& text);

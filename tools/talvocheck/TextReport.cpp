@@ -2,44 +2,13 @@
 #include <cstdio>
 
 #include "tools/talvocheck/Report.h"
+#include "tools/talvocheck/ShownText.h"
 
 namespace talvo::check {
 
 namespace {
 
-constexpr std::size_t kShownCharacters = 100;
 const std::string kPlainCompletion = "Installation abgeschlossen";
-
-// Line texts can hold line ends and tabs of their own, and an LF-only file is one huge line.
-void AppendShown(std::string& out, const std::string& text)
-{
-    out += '"';
-    const std::size_t shown = std::min(text.size(), kShownCharacters);
-    // Runs of printable characters go in one piece; most of a line is such a run.
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != 0x7F) {
-            continue;
-        }
-        out.append(text, plain, i - plain);
-        plain = i + 1;
-        if (c == '\n') {
-            out += "<LF>";
-        } else if (c == '\t') {
-            out += "<TAB>";
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", c);
-            out += hex;
-        }
-    }
-    out.append(text, plain, shown - plain);
-    out += '"';
-    if (text.size() > kShownCharacters) {
-        out += "... (" + std::to_string(text.size()) + " characters)";
-    }
-}
 
 std::string Q(const std::string& text)
 {
