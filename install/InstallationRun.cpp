@@ -55,6 +55,9 @@ std::string CompletionLine(int failures)
     return "Installation mit " + std::to_string(failures) + (failures == 1 ? " Fehler" : " Fehlern") + " abgeschlossen";
 }
 
+// The entries of the three sections that act on the installation folder.
+enum class Step { Program, UpdatePackage, File, AddOn, Delete };
+
 // Everything one run needs; lives for one call only, so a second run started from a pump
 // inside the first has its own.
 class Run {
@@ -76,8 +79,8 @@ private:
     void reportAbort();
     void stop(const char* boxText);
     void end(const std::string& lastLogLine);
-    // The folder can have changed in a pump, or gone: nothing is done in a folder that is not (or
-    // no longer) an installation folder, so the run is aborted instead.
+    // Aborts the run, and returns false, when the folder is not (or no longer) an installation
+    // folder.
     bool installFolderStillValid();
     void waitForWindows(std::initializer_list<const char*> titles, unsigned interval);
     std::string readLine(ScriptReader& script, ScriptSection section);
@@ -86,13 +89,14 @@ private:
 
     // Steps 4 to 11; an abort ends them early.
     void carryOutSections(ScriptReader& script);
-    // Each of these returns false when it has aborted the run.
+    // Each of these two returns false when it has aborted the run.
     bool runUpdateEntry(const std::string& line);
-    bool startProgram(const std::string& line);
-    bool installUpdatePackage(const std::string& line);
-    bool copyFile(const std::string& line);
-    bool installAddOn(const std::string& line);
-    bool deleteFile(const std::string& line);
+    bool carryOut(Step step, const std::string& line);
+    void startProgram(const std::string& line);
+    void installUpdatePackage(const std::string& line);
+    void copyFile(const std::string& line);
+    void installAddOn(const std::string& line);
+    void deleteFile(const std::string& line);
 
     bool copyIntoInstallFolder(const std::string& from, const std::string& to);
     // Starts a program with the installation folder as its working folder; a failure is logged.
@@ -213,27 +217,20 @@ void Run::sectionBegins(ScriptSection section)
     observer_.sectionBegins(section);
 }
 
-bool Run::startProgram(const std::string& line)
+void Run::startProgram(const std::string& line)
 {
-    if (!installFolderStillValid()) {
-        return false;
-    }
     launch(source(line), std::nullopt);
     window_.pump();
     os_.sleep(15000);
     window_.pump();
-    return true;
 }
 
-bool Run::installUpdatePackage(const std::string& line)
+void Run::installUpdatePackage(const std::string& line)
 {
     const std::string name = FileNamePart(line);
     if (IsUnsafeEntry(name) || HasDeviceComponent(line)) {
         logRefused(line);
-        return true;
-    }
-    if (!installFolderStillValid()) {
-        return false;
+        return;
     }
     // Without its package the updater would install an old file or none.
     if (copyIntoInstallFolder(source(line), target(name))) {
@@ -251,35 +248,48 @@ bool Run::installUpdatePackage(const std::string& line)
     window_.pump();
     os_.sleep(6000);
     window_.pump();
-    return true;
 }
 
-bool Run::copyFile(const std::string& line)
+void Run::copyFile(const std::string& line)
 {
     if (IsUnsafeEntry(line)) {
         logRefused(line);
-        return true;
-    }
-    if (!installFolderStillValid()) {
-        return false;
+        return;
     }
     const std::string targetPath = target(line);
     // A folder that cannot be created makes the copy into it fail, which is reported.
     PrepareDirectories(os_, FolderPart(targetPath));
     copyIntoInstallFolder(source(line), targetPath);
+}
+
+// A pump before any step can have changed the folder, or another program removed it: nothing is
+// done in a folder that is not (or no longer) an installation folder, so the run is aborted
+// instead.
+bool Run::carryOut(Step step, const std::string& line)
+{
+    if (!installFolderStillValid()) {
+        return false;
+    }
+    switch (step) {
+    case Step::Program: startProgram(line); break;
+    case Step::UpdatePackage: installUpdatePackage(line); break;
+    case Step::File: copyFile(line); break;
+    case Step::AddOn: installAddOn(line); break;
+    case Step::Delete: deleteFile(line); break;
+    }
     return true;
 }
 
 bool Run::runUpdateEntry(const std::string& line)
 {
-    bool goOn = true;
+    Step step = Step::File;
     switch (ClassifyUpdateEntry(line)) {
     case UpdateEntryKind::None: return true;
-    case UpdateEntryKind::Program: goOn = startProgram(line); break;
-    case UpdateEntryKind::UpdatePackage: goOn = installUpdatePackage(line); break;
-    case UpdateEntryKind::File: goOn = copyFile(line); break;
+    case UpdateEntryKind::Program: step = Step::Program; break;
+    case UpdateEntryKind::UpdatePackage: step = Step::UpdatePackage; break;
+    case UpdateEntryKind::File: step = Step::File; break;
     }
-    if (!goOn) {
+    if (!carryOut(step, line)) {
         return false;
     }
     os_.sleep(4000);
@@ -289,11 +299,8 @@ bool Run::runUpdateEntry(const std::string& line)
     return true;
 }
 
-bool Run::installAddOn(const std::string& line)
+void Run::installAddOn(const std::string& line)
 {
-    if (!installFolderStillValid()) {
-        return false;
-    }
     const std::string package = source(line);
     log("Installiere: " + package);
     launch(target("TalvoVerwaltung.exe"), package + " /s");
@@ -301,17 +308,13 @@ bool Run::installAddOn(const std::string& line)
     os_.sleep(4000);
     waitForWindows(kManagerTitles, 500);
     window_.pump();
-    return true;
 }
 
-bool Run::deleteFile(const std::string& line)
+void Run::deleteFile(const std::string& line)
 {
     if (IsUnsafeEntry(line)) {
         logRefused(line);
-        return true;
-    }
-    if (!installFolderStillValid()) {
-        return false;
+        return;
     }
     const std::string path = target(line);
     const FileResult result = os_.deleteFile(path);
@@ -319,7 +322,6 @@ bool Run::deleteFile(const std::string& line)
     if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
         logFailure(FailedStep::Delete, result.error, path);
     }
-    return true;
 }
 
 void Run::carryOutSections(ScriptReader& script)
@@ -369,14 +371,14 @@ void Run::carryOutSections(ScriptReader& script)
             break;
         }
         window_.stepProgress();
-        if (!installAddOn(line)) {
+        if (!carryOut(Step::AddOn, line)) {
             return;
         }
     }
 
     if (line == kDeleteMarker) {
         while (!script.atEnd()) {
-            if (!deleteFile(readLine(script, ScriptSection::Delete))) {
+            if (!carryOut(Step::Delete, readLine(script, ScriptSection::Delete))) {
                 return;
             }
         }

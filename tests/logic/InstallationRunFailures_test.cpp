@@ -229,46 +229,60 @@ struct FolderCase {
     std::function<void(RunFixture&)> duringPump;
 };
 
+struct StepCase {
+    const char* kind;
+    // What follows the first file in the script: the step that must not be carried out.
+    const char* script;
+};
+
 // A folder choice in a pump, or another program, can take the installation folder away under the
-// run: it stops there, instead of acting on the drive's root or on a wrong folder.
+// run before any kind of step: it stops there, instead of acting on the drive's root or on a
+// wrong folder.
 TEST(InstallationRunFailures, FolderThatStopsBeingValidAbortsTheRun)
 {
-    const std::vector<FolderCase> cases = {
+    const std::vector<FolderCase> folders = {
         {"becomes empty (cancelled choice)", [](RunFixture& f) { f.InstallPath = ""; }},
         {"becomes a wrong folder", [](RunFixture& f) { f.InstallPath = "E:\\Falsch"; }},
         {"vanishes", [](RunFixture& f) { f.os.removeTree("C:\\Talvo"); }},
     };
-    for (const FolderCase& row : cases) {
-        SCOPED_TRACE(row.name);
-        RunFixture fixture;
-        fixture.os.addFile(kScript,
-                           "[Updates]\r\na.txt\r\nsub\\b.txt\r\nsetup.exe\r\n[Add-Ons]\r\nx.tad\r\n[Delete]\r\n"
-                           "victim.txt\r\n",
-                           true);
-        fixture.os.addFile("D:\\CD\\a.txt");
-        fixture.os.addFile("D:\\CD\\sub\\b.txt");
-        fixture.os.addFile("D:\\CD\\setup.exe");
-        std::size_t eventsAtPump = 0;
-        fixture.window.onPump(1, [&] {
-            row.duringPump(fixture);
-            eventsAtPump = fixture.trace.events.size();
-        });
-        const auto outside = [&] {
-            auto files = fixture.os.files();
-            for (auto it = files.begin(); it != files.end();) {
-                it = it->first.rfind("c:/talvo/", 0) == 0 ? files.erase(it) : std::next(it);
+    const std::vector<StepCase> steps = {
+        {"program", "setup.exe\r\n[Add-Ons]\r\n"},
+        {"update package", "u1.upd\r\n[Add-Ons]\r\n"},
+        {"file", "sub\\b.txt\r\n[Add-Ons]\r\n"},
+        {"add-on", "[Add-Ons]\r\nx.tad\r\n"},
+        {"delete", "[Add-Ons]\r\n[Delete]\r\nvictim.txt\r\n"},
+    };
+    for (const FolderCase& folder : folders) {
+        for (const StepCase& step : steps) {
+            SCOPED_TRACE(std::string(folder.name) + ", before the " + step.kind);
+            RunFixture fixture;
+            fixture.os.addFile(kScript, std::string("[Updates]\r\na.txt\r\n") + step.script, true);
+            for (const char* file : {"a.txt", "sub\\b.txt", "setup.exe", "u1.upd", "x.tad"}) {
+                fixture.os.addFile(std::string("D:\\CD\\") + file);
             }
-            return files;
-        };
-        const auto before = outside();
-        fixture.run();
+            std::size_t eventsAtPump = 0;
+            fixture.window.onPump(1, [&] {
+                folder.duringPump(fixture);
+                eventsAtPump = fixture.trace.events.size();
+            });
+            const auto outside = [&] {
+                auto files = fixture.os.files();
+                for (auto it = files.begin(); it != files.end();) {
+                    it = it->first.rfind("c:/talvo/", 0) == 0 ? files.erase(it) : std::next(it);
+                }
+                return files;
+            };
+            const auto before = outside();
+            fixture.run();
 
-        EXPECT_FALSE(fixture.touchedAfter(eventsAtPump)) << "nothing done after the folder went wrong";
-        EXPECT_EQ(outside(), before);
-        EXPECT_EQ(fixture.window.log.back(), kAborted);
-        EXPECT_EQ(fixture.observer.stops, Lines{kAbortBox});
-        EXPECT_EQ(fixture.trace.events.back(), "progress 0");
-        EXPECT_TRUE(fixture.window.startEnabled);
+            EXPECT_GT(eventsAtPump, 0u) << "the first file was copied before the folder went wrong";
+            EXPECT_FALSE(fixture.touchedAfter(eventsAtPump)) << "nothing done after the folder went wrong";
+            EXPECT_EQ(outside(), before);
+            EXPECT_EQ(fixture.window.log.back(), kAborted);
+            EXPECT_EQ(fixture.observer.stops, Lines{kAbortBox});
+            EXPECT_EQ(fixture.trace.events.back(), "progress 0");
+            EXPECT_TRUE(fixture.window.startEnabled);
+        }
     }
 }
 
