@@ -105,6 +105,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     ReportHeader header;
     header.cdPath = paths.cdPath();
     header.cdGiven = given.cd;
+    header.scriptGiven = given.script;
     header.installPath = paths.installPath();
     header.installGiven = given.install;
     ReportTotals totals;
@@ -146,6 +147,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     totals.progressMaximum = record.progressMaximum;
     totals.leastRunTimeMs = record.elapsedMilliseconds;
     totals.windowPolls = record.windowPolls;
+    totals.ranSections = record.ranSections;
     totals.completionLine = record.completionLine;
     writer.end(totals);
     return totals.exitStatus();

@@ -33,6 +33,7 @@ struct ReportHeader {
     std::string installPath;
     std::optional<std::string> installGiven;  // none for the stand-in
     std::string scriptPath;
+    std::string scriptGiven;  // the script's path as the folder was typed: "cd/data.txt"
     std::int64_t lineCount = 0;
     // The installer's own message when it cannot open its script.
     std::optional<std::string> failure;
@@ -45,6 +46,8 @@ struct ReportTotals {
     int progressMaximum = 0;
     std::uint64_t leastRunTimeMs = 0;
     int windowPolls = 0;
+    // The run got past its header and its installation folder's test, so it takes time.
+    bool ranSections = false;
     // The run's last line, when it completed.
     std::optional<std::string> completionLine;
     // The installer's own message when the script cannot be opened or read.
@@ -64,6 +67,7 @@ public:
 
 struct GivenFolders {
     std::string cd;
+    std::string script;  // the script's path as typed, in the host's form
     std::optional<std::string> install;
 };
 

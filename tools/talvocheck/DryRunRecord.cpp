@@ -11,6 +11,7 @@ void DryRunRecord::lineRead(std::int64_t number, ScriptSection section)
         current_ = LineRecord{number, std::nullopt, std::nullopt, {}};
     }
     started_ = true;
+    ranSections = ranSections || section != ScriptSection::Header;
     current_.number = number;
     current_.section = section;
 }

@@ -70,6 +70,7 @@ public:
     int progressMaximum = 0;
     std::uint64_t elapsedMilliseconds = 0;
     int windowPolls = 0;
+    bool ranSections = false;  // a line read for a section after the header
     std::optional<std::string> completionLine;
 
 private:

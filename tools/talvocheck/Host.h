@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,21 @@ std::string AbsoluteHostPath(const std::string& path);
 // How a folder given on the command line is presented to the installer as a Windows path: on
 // Windows its own absolute path, elsewhere `stand-in`.
 std::string WindowsPathFor(const std::string& absoluteHostPath, const std::string& standIn);
+
+// What a host path names, links followed, and a file's size in bytes.
+struct HostFileInfo {
+    enum class Type { Missing, File, Folder, Fifo, Device, Other } type = Type::Missing;
+    std::uint64_t size = 0;
+};
+HostFileInfo InspectHostFile(const std::string& path);
+
+// True when this process is alone on a console that closes when it ends, as after a double-click
+// on the program or a drop onto it in Explorer.
+bool ConsoleClosesWithThisProcess();
+
+// True when the standard output is a terminal that shows colour (on Windows: a console that
+// takes colour sequences, which this turns on).
+bool StandardOutputTakesColour();
 
 // A report text (Windows-1252) in the encoding of the host's text output.
 std::string ToHostOutput(const std::string& cp1252);

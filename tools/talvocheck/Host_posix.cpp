@@ -81,6 +81,32 @@ std::string WindowsPathFor(const std::string&, const std::string& standIn)
     return standIn;
 }
 
+HostFileInfo InspectHostFile(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    using Type = HostFileInfo::Type;
+    const Type type = S_ISREG(info.st_mode)                            ? Type::File
+                      : S_ISDIR(info.st_mode)                          ? Type::Folder
+                      : S_ISFIFO(info.st_mode)                         ? Type::Fifo
+                      : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? Type::Device
+                                                                       : Type::Other;
+    return {type, static_cast<std::uint64_t>(info.st_size)};
+}
+
+// A terminal here belongs to a shell, which stays open.
+bool ConsoleClosesWithThisProcess()
+{
+    return false;
+}
+
+bool StandardOutputTakesColour()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
 std::string ToHostOutput(const std::string& cp1252)
 {
     return Cp1252ToUtf8(cp1252);

@@ -96,6 +96,41 @@ std::string WindowsPathFor(const std::string& absoluteHostPath, const std::strin
     return absoluteHostPath;
 }
 
+HostFileInfo InspectHostFile(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == FALSE) {
+        return {};
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return {HostFileInfo::Type::Folder, 0};
+    }
+    return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+}
+
+// A console opened from a command prompt holds the prompt's process too; one made for this
+// program alone closes the moment it ends. With the output redirected nobody reads the console.
+bool ConsoleClosesWithThisProcess()
+{
+    DWORD processes[2] = {};
+    DWORD mode = 0;
+    return GetConsoleProcessList(processes, 2) == 1 &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE &&
+           GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+// Consoles before Windows 10 show colour sequences as text: colour only where the console accepts them.
+bool StandardOutputTakesColour()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (output == INVALID_HANDLE_VALUE || GetConsoleMode(output, &mode) == FALSE) {
+        return false;
+    }
+    constexpr DWORD kVirtualTerminal = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    return (mode & kVirtualTerminal) != 0 || SetConsoleMode(output, mode | kVirtualTerminal) != FALSE;
+}
+
 std::string ToHostOutput(const std::string& cp1252)
 {
     return cp1252;

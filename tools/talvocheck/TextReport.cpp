@@ -8,8 +8,6 @@ namespace talvo::check {
 
 namespace {
 
-const std::string kPlainCompletion = "Installation abgeschlossen";
-
 std::string Q(const std::string& text)
 {
     return "\"" + text + "\"";
@@ -89,9 +87,38 @@ std::string Counted(std::int64_t count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-class TextWriter : public ReportWriter {
+// The severity as the report's reader sees it: in colour on a terminal, as compilers show it.
+std::string SeverityShown(Severity severity, const TextStyle& style)
+{
+    if (!style.colour) {
+        return SeverityName(severity);
+    }
+    const char* colour = severity == Severity::Error ? "\x1B[1;31m" : "\x1B[1;35m";
+    return std::string(colour) + SeverityName(severity) + "\x1B[0m";
+}
+
+std::string Summary(const ReportTotals& totals)
+{
+    std::string out = "Steps:               " + std::to_string(totals.steps) + "\n";
+    out += "Progress maximum:    " + std::to_string(totals.progressMaximum) + "\n";
+    // A run that stops at its header or its folder test waits for nothing.
+    if (totals.ranSections) {
+        out += "Least run time:      " + Duration(totals.leastRunTimeMs) +
+               ", plus the time the updater's and the add-on manager's windows stay open\n";
+    }
+    if (totals.completionLine) {
+        out += "Last log line:       " + Q(*totals.completionLine) + "\n";
+    }
+    out += "Result:              " + Counted(totals.errors, "error") + ", " + Counted(totals.warnings, "warning") +
+           " (exit status " + std::to_string(totals.exitStatus()) + ")\n";
+    return out;
+}
+
+const char* const kCannotRead = "Result: the script cannot be read (exit status 3)\n";
+
+class LineByLineWriter : public ReportWriter {
 public:
-    explicit TextWriter(ReportSink sink) : sink_(std::move(sink)) {}
+    LineByLineWriter(ReportSink sink, TextStyle style) : sink_(std::move(sink)), style_(style) {}
 
     void begin(const ReportHeader& header) override
     {
@@ -133,7 +160,7 @@ public:
         }
         for (const Finding& finding : line.findings) {
             out_ += "  ";
-            out_ += SeverityName(finding.severity);
+            out_ += SeverityShown(finding.severity, style_);
             out_ += " [";
             out_ += finding.code;
             out_ += "]: ";
@@ -150,32 +177,90 @@ public:
             if (!failureShown_) {
                 out += "\nThe installer cannot read its script: " + Q(*totals.failure) + "\n";
             }
-            sink_(out + "Result: the script cannot be read (exit status 3)\n");
+            sink_(out + kCannotRead);
             return;
         }
-        std::string out = "\nSteps:               " + std::to_string(totals.steps) + "\n";
-        out += "Progress maximum:    " + std::to_string(totals.progressMaximum) + "\n";
-        out += "Least run time:      " + Duration(totals.leastRunTimeMs) +
-               ", plus the time the updater's and the add-on manager's windows stay open\n";
-        if (totals.completionLine && *totals.completionLine != kPlainCompletion) {
-            out += "Last log line:       " + Q(*totals.completionLine) + "\n";
-        }
-        out += "Result:              " + Counted(totals.errors, "error") + ", " + Counted(totals.warnings, "warning") +
-               " (exit status " + std::to_string(totals.exitStatus()) + ")\n";
-        sink_(out);
+        sink_("\n" + Summary(totals));
     }
 
 private:
     ReportSink sink_;
+    TextStyle style_;
     std::string out_;  // one line's text, its room kept from line to line
     bool failureShown_ = false;
 };
 
+class FindingsWriter : public ReportWriter {
+public:
+    FindingsWriter(ReportSink sink, TextStyle style) : sink_(std::move(sink)), style_(style) {}
+
+    void begin(const ReportHeader& header) override
+    {
+        script_ = header.scriptGiven;
+        if (header.failure) {
+            cannotRead(*header.failure);
+        }
+    }
+
+    void line(const ReportLine& line) override
+    {
+        if (line.findings.empty()) {
+            return;
+        }
+        out_.clear();
+        for (const Finding& finding : line.findings) {
+            out_ += script_;
+            out_ += ':';
+            out_ += std::to_string(line.number());
+            out_ += ": ";
+            out_ += SeverityShown(finding.severity, style_);
+            out_ += ": ";
+            out_ += finding.text;
+            out_ += " [";
+            out_ += finding.code;
+            out_ += "]\n";
+        }
+        sink_(out_);
+        anyShown_ = true;
+    }
+
+    void end(const ReportTotals& totals) override
+    {
+        if (totals.failure) {
+            if (!anyShown_) {
+                cannotRead(*totals.failure);
+            }
+            sink_(kCannotRead);
+            return;
+        }
+        sink_((anyShown_ ? "\n" : "") + Summary(totals));
+    }
+
+private:
+    void cannotRead(const std::string& failure)
+    {
+        sink_(script_ + ": " + SeverityShown(Severity::Error, style_) +
+              ": the installer cannot read its script: " + Q(failure) + "\n");
+        anyShown_ = true;
+    }
+
+    ReportSink sink_;
+    TextStyle style_;
+    std::string script_;
+    std::string out_;
+    bool anyShown_ = false;
+};
+
 }  // namespace
 
-std::unique_ptr<ReportWriter> TextReport(ReportSink sink)
+std::unique_ptr<ReportWriter> FindingsReport(ReportSink sink, TextStyle style)
 {
-    return std::make_unique<TextWriter>(std::move(sink));
+    return std::make_unique<FindingsWriter>(std::move(sink), style);
+}
+
+std::unique_ptr<ReportWriter> TextReport(ReportSink sink, TextStyle style)
+{
+    return std::make_unique<LineByLineWriter>(std::move(sink), style);
 }
 
 const char* SectionName(ScriptSection section)

@@ -1,9 +1,11 @@
-// TalvoCheck CD-FOLDER [--install FOLDER] [--json] [--fixed FILE]
+// TalvoCheck CD-FOLDER [--install FOLDER] [--report] [--json] [--fixed FILE]
 //
-// Carries out the installer's own run of the CD's script on a dry-run system and reports, line by
-// line, what the installer will do and what looks wrong.
+// Carries out the installer's own run of the CD's script on a dry-run system and reports what
+// looks wrong in it and, with --report, line by line what the installer will do.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -27,14 +29,17 @@ const char* const kCdStandIn = "X:\\CD";
 const char* const kInstallStandIn = "C:\\Talvo";
 
 constexpr int kCannotCheck = 3;
+// Far above any CD's script (a few hundred lines), far below what would exhaust the memory.
+constexpr std::uint64_t kLargestScript = 64ull << 20;
 
 const char* const kUsage =
-    "usage: TalvoCheck CD-FOLDER [--install FOLDER] [--json] [--fixed FILE]\n"
+    "usage: TalvoCheck CD-FOLDER [--install FOLDER] [--report] [--json] [--fixed FILE]\n"
     "\n"
-    "Shows what the installer will do with the CD's \"data.txt\", line by line, and what looks wrong.\n"
+    "Finds what looks wrong in the CD's \"data.txt\" by carrying out the installer's run of it.\n"
     "\n"
     "  CD-FOLDER         the folder that will be the CD's root, holding \"data.txt\"\n"
     "  --install FOLDER  check against this Talvo installation folder instead of an empty stand-in\n"
+    "  --report          show, line by line, what the installer will do\n"
     "  --json            write the report as one JSON document (UTF-8)\n"
     "  --fixed FILE      also write a corrected copy of \"data.txt\" to FILE: CR LF line ends,\n"
     "                    Windows-1252 text, no byte-order mark\n"
@@ -42,8 +47,12 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 no findings, 1 warnings only, 2 errors, 3 the check could not be made.\n";
 
-// A usage or input error: what went wrong, naming what was typed.
+// Arguments that do not make a command: the usage hint follows.
 struct UsageError {
+    std::string message;
+};
+// A folder or file given that cannot be checked or written: what went wrong, naming what was typed.
+struct InputError {
     std::string message;
 };
 
@@ -53,6 +62,7 @@ struct Options {
     std::optional<std::string> install;
     std::optional<std::string> fixed;
     bool json = false;
+    bool report = false;
 };
 
 Options ParseArguments(int argc, char** argv)
@@ -71,6 +81,8 @@ Options ParseArguments(int argc, char** argv)
             options.help = true;
         } else if (argument == "--json") {
             options.json = true;
+        } else if (argument == "--report") {
+            options.report = true;
         } else if (argument == "--install") {
             options.install = value("--install");
         } else if (argument == "--fixed") {
@@ -99,7 +111,7 @@ std::string ReadHostFile(const std::string& path)
 {
     const UniqueFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        throw UsageError{"cannot read \"" + path + "\""};
+        throw InputError{"cannot read \"" + path + "\""};
     }
     std::string bytes;
     char buffer[64 * 1024];
@@ -116,16 +128,16 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
     const DryRunPaths::HostFile script = paths.hostFile(paths.cdPath() + "\\data.txt");
     const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
     if (script.error != 0) {
-        throw UsageError{"no corrected copy: the script \"" + scriptTyped + "\" cannot be read"};
+        throw InputError{"no corrected copy: the script \"" + scriptTyped + "\" cannot be read"};
     }
     if (SameHostFile(script.path, typed)) {
-        throw UsageError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
+        throw InputError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
     }
     const FixedScript fixed = FixScript(ReadHostFile(script.path));
     if (fixed.refusal) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(fixed.refusal->character));
-        throw UsageError{"line " + std::to_string(fixed.refusal->line) + " of \"" + scriptTyped +
+        throw InputError{"line " + std::to_string(fixed.refusal->line) + " of \"" + scriptTyped +
                          "\" holds the character " + code +
                          ", which Windows-1252 cannot hold; no corrected copy written to \"" + typed + "\""};
     }
@@ -133,50 +145,95 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
     const bool written = out && std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) == fixed.bytes.size();
     // A full disk may show only when the last buffer goes out.
     if (!written || std::fflush(out.get()) != 0) {
-        throw UsageError{"cannot write \"" + typed + "\""};
+        throw InputError{"cannot write \"" + typed + "\""};
     }
     std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(),
                  typed.c_str());
 }
 
+// A script the installer could read but this check cannot: reading it would block for ever (a
+// FIFO), never end (a device such as /dev/zero) or not fit into memory.
+void RefuseUncheckableScript(const DryRunPaths& paths, const std::string& typed)
+{
+    const DryRunPaths::HostFile script = paths.hostFile(paths.cdPath() + "\\data.txt");
+    if (script.error != 0) {
+        return;  // the report gives the installer's own message
+    }
+    const HostFileInfo info = InspectHostFile(script.path);
+    using Type = HostFileInfo::Type;
+    const char* what = info.type == Type::Fifo     ? "a FIFO"
+                       : info.type == Type::Device ? "a device"
+                       : info.type == Type::Folder ? "a folder"
+                       : info.type == Type::File   ? nullptr
+                                                   : "no file";
+    if (what != nullptr) {
+        throw InputError{"the script \"" + typed + "\" is " + what + ", not a file; nothing checked"};
+    }
+    if (info.size > kLargestScript) {
+        throw InputError{"the script \"" + typed + "\" holds " + std::to_string(info.size) + " bytes, more than the " +
+                         std::to_string(kLargestScript >> 20) +
+                         " MiB this check reads (a CD's script holds a few kilobytes); nothing checked"};
+    }
+}
+
+// Colour for a person at a terminal, unless they have asked for none (https://no-color.org).
+bool UseColour()
+{
+    const char* noColour = std::getenv("NO_COLOR");
+    return StandardOutputTakesColour() && (noColour == nullptr || *noColour == '\0');
+}
+
 int Run(const Options& options)
 {
     if (!HostFolderExists(options.cd)) {
-        throw UsageError{"the CD folder \"" + options.cd + "\" does not exist or is no folder"};
+        throw InputError{"the CD folder \"" + options.cd + "\" does not exist or is no folder"};
     }
     if (options.install && !HostFolderExists(*options.install)) {
-        throw UsageError{"the installation folder \"" + *options.install + "\" does not exist or is no folder"};
+        throw InputError{"the installation folder \"" + *options.install + "\" does not exist or is no folder"};
     }
     const std::string cdHost = AbsoluteHostPath(options.cd);
     PathRoot cd{WindowsPathFor(cdHost, kCdStandIn), cdHost};
     PathRoot install{kInstallStandIn, std::nullopt};
-    GivenFolders given{HostNameAsCp1252(options.cd).value_or(options.cd), std::nullopt};
+    const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
+    GivenFolders given{HostNameAsCp1252(options.cd).value_or(options.cd),
+                       HostNameAsCp1252(scriptTyped).value_or(scriptTyped), std::nullopt};
     if (options.install) {
         const std::string installHost = AbsoluteHostPath(*options.install);
         install = {WindowsPathFor(installHost, kInstallStandIn), installHost};
         given.install = HostNameAsCp1252(*options.install).value_or(*options.install);
     }
     const DryRunPaths paths(cd, install);
+    RefuseUncheckableScript(paths, scriptTyped);
     if (options.fixed) {
         WriteFixedCopy(paths, options);
     }
-    const std::unique_ptr<ReportWriter> writer =
-        options.json ? JsonReport(Write) : TextReport([](const std::string& text) { Write(ToHostOutput(text)); });
+    const auto toHost = [](const std::string& text) { Write(ToHostOutput(text)); };
+    const TextStyle style{UseColour()};
+    const std::unique_ptr<ReportWriter> writer = options.json     ? JsonReport(Write)
+                                                 : options.report ? TextReport(toHost, style)
+                                                                  : FindingsReport(toHost, style);
     const int status = CheckCd(paths, given, *writer);
     if (status == kCannotCheck) {
         std::fprintf(stderr, "TalvoCheck: the installer cannot read the script \"%s\"; the report says why\n",
-                     JoinHostPath(options.cd, "data.txt").c_str());
+                     scriptTyped.c_str());
     }
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Started from Explorer, the console would close before anybody could read the report.
+void HoldTheConsole()
 {
-    // The report goes out as it is made; a large buffer keeps that cheap.
-    static char output[1 << 16];
-    std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    if (!ConsoleClosesWithThisProcess()) {
+        return;
+    }
+    std::fputs("\nThis window closes when TalvoCheck ends: press Enter to close it.\n", stdout);
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
+}
+
+int Main(int argc, char** argv)
+{
     try {
         const Options options = ParseArguments(argc, argv);
         if (options.help) {
@@ -187,8 +244,24 @@ int main(int argc, char** argv)
     } catch (const UsageError& error) {
         std::fprintf(stderr, "TalvoCheck: %s\n(TalvoCheck --help shows the usage)\n", error.message.c_str());
         return kCannotCheck;
+    } catch (const InputError& error) {
+        std::fprintf(stderr, "TalvoCheck: %s\n", error.message.c_str());
+        return kCannotCheck;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "TalvoCheck: %s\n", error.what());
         return kCannotCheck;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The report goes out as it is made; a large buffer keeps that cheap.
+    static char output[1 << 16];
+    std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    const int status = Main(argc, argv);
+    std::fflush(stdout);
+    HoldTheConsole();
+    return status;
 }

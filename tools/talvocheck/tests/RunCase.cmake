@@ -3,6 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # Runs TalvoCheck on one fixture CD and compares its exit status and report with the case's
 # "expect" file. Lines of that file:
 #   install FOLDER       pass --install with this folder of the case
+#   report               the text report is the line-by-line one (--report), not the findings
 #   status N             the exit status
 #   contains TEXT        the text report holds TEXT; "!contains" the opposite
 #   line TEXT            the text report has a line TEXT; "!line" the opposite
@@ -18,7 +19,8 @@ cmake_minimum_required(VERSION 3.25)
 #                        as a file copied from a CD is (git keeps no such attribute)
 # Every other case also checks that the JSON report parses and gives the same status.
 # {CD} and {INSTALL} stand for the folders as the installer sees them, {CD-GIVEN} and
-# {INSTALL-GIVEN} for them as given on the command line.
+# {INSTALL-GIVEN} for them as given on the command line, {SCRIPT} for the script's path as the
+# findings name it (the CD folder as given, then data.txt).
 #
 # Variables: CHECKER, CASE (the case's folder), WINDOWS (the checker is a Windows program run
 # through EMULATOR).
@@ -80,6 +82,8 @@ while(NOT pending STREQUAL "")
     set(args_line "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^fixed (.*)$")
     set(fixed_expected "${CMAKE_MATCH_1}")
+  elseif(line STREQUAL "report")
+    list(APPEND extra_args --report)
   elseif(line STREQUAL "nojson")
     set(check_json OFF)
   elseif(NOT line STREQUAL "")
@@ -92,7 +96,8 @@ if(args_line)
   # Forward slashes, which Windows takes as well, survive the splitting into arguments.
   string(REPLACE "\\" "/" cd_slashed "${cd_arg}")
   string(REPLACE "{CD-GIVEN}" "${cd_slashed}" args_line "${args_line}")
-  separate_arguments(extra_args UNIX_COMMAND "${args_line}")
+  separate_arguments(typed_args UNIX_COMMAND "${args_line}")
+  list(APPEND extra_args ${typed_args})
 endif()
 
 function(run_checker out_text out_status)
@@ -127,8 +132,13 @@ function(expand out text json)
   set(install_value "${install_text}")
   set(cd_given "${cd_arg}")
   set(install_given "${install_arg}")
+  if(WINDOWS)
+    set(script_given "${cd_arg}\\data.txt")
+  else()
+    set(script_given "${cd_arg}/data.txt")
+  endif()
   if(json)
-    foreach(value cd_value install_value cd_given install_given)
+    foreach(value cd_value install_value cd_given install_given script_given)
       string(REPLACE "\\" "\\\\" ${value} "${${value}}")
     endforeach()
   endif()
@@ -136,6 +146,7 @@ function(expand out text json)
   string(REPLACE "{INSTALL}" "${install_value}" text "${text}")
   string(REPLACE "{CD-GIVEN}" "${cd_given}" text "${text}")
   string(REPLACE "{INSTALL-GIVEN}" "${install_given}" text "${text}")
+  string(REPLACE "{SCRIPT}" "${script_given}" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
