@@ -57,8 +57,8 @@ public:
     virtual bool directoryExists(const std::string& path) = 0;
     // Creates one level; a failure raises InOutError.
     virtual void createDirectory(const std::string& path) = 0;
-    // Overwrites the target unless it is read-only or hidden; the source's attributes go with the
-    // copy. All or nothing: a copy that fails leaves the target as it was.
+    // Overwrites the target, a read-only or hidden one too; the source's attributes go with the
+    // copy. All or nothing: a copy that fails leaves the target as it was, its attributes included.
     virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;

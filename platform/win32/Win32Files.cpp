@@ -25,14 +25,38 @@ bool HasDosDate(const FILETIME& lastWrite)
            fields.wYear >= 1980 && fields.wYear <= 2107;
 }
 
-// Windows refuses to overwrite such a file; Wine overwrites a hidden one always and a read-only
-// one when it runs as root, so the rule is applied here for both.
-bool IsProtectedTarget(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
-}
+constexpr DWORD kProtectingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+
+// An installation that earlier CDs updated holds read-only and hidden files: those copies carried
+// the CD's attributes. Windows refuses to replace such a file, so its attributes are cleared just
+// before the copy takes its place, and given back when the copy cannot.
+class ProtectionLifted {
+public:
+    explicit ProtectionLifted(const std::string& path) : path_(path), attributes_(GetFileAttributesA(path.c_str()))
+    {
+        if (attributes_ == INVALID_FILE_ATTRIBUTES || (attributes_ & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            (attributes_ & kProtectingAttributes) == 0) {
+            return;
+        }
+        const DWORD rest = attributes_ & ~kProtectingAttributes;
+        lifted_ = SetFileAttributesA(path_.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL) != FALSE;
+    }
+    ProtectionLifted(const ProtectionLifted&) = delete;
+    ProtectionLifted& operator=(const ProtectionLifted&) = delete;
+
+    // The target is still the old file.
+    void giveBack() noexcept
+    {
+        if (lifted_) {
+            SetFileAttributesA(path_.c_str(), attributes_);
+        }
+    }
+
+private:
+    const std::string& path_;
+    DWORD attributes_;
+    bool lifted_ = false;
+};
 
 FileResult LastError()
 {
@@ -107,9 +131,6 @@ void Win32OsServices::createDirectory(const std::string& path)
 
 FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
-    if (IsProtectedTarget(target)) {
-        return FileResult{ERROR_ACCESS_DENIED};
-    }
     // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged
     // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
     // the target instead, which then takes the target's place in one step. The failures that a
@@ -138,9 +159,11 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
             DeleteFileA(temporary.c_str());
             return failure;
         }
+        ProtectionLifted protection(target);
         if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
             const FileResult failure = LastError();
+            protection.giveBack();
             // The copy took the source's attributes; a read-only one would refuse to go.
             SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(temporary.c_str());

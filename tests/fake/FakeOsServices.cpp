@@ -277,8 +277,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
-    } else if (existing != nodes_.end() &&
-               (existing->second.directory || existing->second.options.readOnly || existing->second.options.hidden)) {
+    } else if (existing != nodes_.end() && existing->second.directory) {
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;

@@ -112,10 +112,11 @@ std::vector<NameCase> MakeCases()
 
         Copy("CopyOverwritesAnExistingTarget", {File("a.str", "new"), File("b.str")}, "a.str", "b.str", 0,
              {IsFile("b.str", "new")}),
-        Copy("CopyRefusesAReadOnlyTarget", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str",
-             kAccessDenied, {IsFile("b.str", "old", true)}),
-        Copy("CopyRefusesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str", kAccessDenied,
-             {IsFile("b.str", "old")}),
+        // What an earlier CD's copy left is replaced, and takes the new source's attributes.
+        Copy("CopyReplacesAReadOnlyTarget", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str", 0,
+             {IsFile("b.str", "new")}),
+        Copy("CopyReplacesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str", 0,
+             {IsFile("b.str", "new")}),
         Copy("CopyIntoAMissingFolderFails", {File("a.str", "new")}, "a.str", "none\\a.str", kPathNotFound,
              {IsAbsent("none")}),
         Copy("CopyOfAMissingSourceFails", {}, "a.str", "b.str", kFileNotFound, {IsAbsent("b.str")}),

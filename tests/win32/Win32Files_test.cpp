@@ -9,6 +9,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
+#include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
 
 namespace talvo {
@@ -17,6 +18,7 @@ namespace {
 using testing::AddAttributes;
 using testing::AttributesOf;
 using testing::FileNames;
+using testing::HelperProcess;
 using testing::ReadTextFile;
 using testing::TempFolder;
 using testing::WriteTextFile;
@@ -142,7 +144,9 @@ TEST_F(Win32Files, CreateDirectoryMakesOneLevelAndReportsFailures)
     EXPECT_FALSE(os.directoryExists(folder / "fehlt"));
 }
 
-TEST_F(Win32Files, CopyOverwritesOnlyWritableTargets)
+// What an earlier CD's copy left read-only or hidden is replaced; the copy has the new source's
+// attributes.
+TEST_F(Win32Files, CopyReplacesReadOnlyAndHiddenTargets)
 {
     WriteTextFile(folder / "neu.dat", "neu");
     WriteTextFile(folder / "alt.dat", "alt");
@@ -154,10 +158,12 @@ TEST_F(Win32Files, CopyOverwritesOnlyWritableTargets)
     EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "alt.dat").error, 0);
     EXPECT_EQ(ReadTextFile(folder / "alt.dat"), "neu");
 
-    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "geschuetzt.dat").error, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "alt");
-    EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "versteckt.dat").error, ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ReadTextFile(folder / "versteckt.dat"), "alt");
+    for (const char* name : {"geschuetzt.dat", "versteckt.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / name).error, 0);
+        EXPECT_EQ(ReadTextFile(folder / name), "neu");
+        EXPECT_EQ(AttributesOf(folder / name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    }
 
     EXPECT_EQ(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat").error, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "fehlt\\ziel.dat").error, ERROR_PATH_NOT_FOUND);
@@ -176,7 +182,8 @@ TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttributeUntilItIsCleared)
     ASSERT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, 0);
     EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "cd");
     EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
-    EXPECT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, ERROR_ACCESS_DENIED);
+    ASSERT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, 0);
+    EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
 
     ASSERT_EQ(os.makeWritable(folder / "kopie.dat").error, 0);
     EXPECT_EQ(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
@@ -185,6 +192,23 @@ TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttributeUntilItIsCleared)
     EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / "kopie.dat").error, 0);
     EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "neu");
     EXPECT_EQ(os.makeWritable(folder / "fehlt.dat").error, ERROR_FILE_NOT_FOUND);
+}
+
+// A copy that cannot take the target's place (another program holds it) leaves the old file as the
+// earlier CD left it, read-only and hidden.
+TEST_F(Win32Files, FailedCopyKeepsTheTargetsAttributes)
+{
+    WriteTextFile(folder / "neu.dat", "neu");
+    WriteTextFile(folder / "alt.dat", "alt");
+    AddAttributes(folder / "alt.dat", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const DWORD before = AttributesOf(folder / "alt.dat");
+    {
+        HelperProcess holder("hold", folder / "alt.dat");
+        EXPECT_NE(os.copyFile(folder / "neu.dat", folder / "alt.dat").error, 0);
+    }
+    EXPECT_EQ(ReadTextFile(folder / "alt.dat"), "alt");
+    EXPECT_EQ(AttributesOf(folder / "alt.dat"), before);
+    EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"alt.dat", "neu.dat"}));
 }
 
 TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)

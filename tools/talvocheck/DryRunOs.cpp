@@ -147,7 +147,8 @@ int DryRunOs::copyError(const Lookup& from, const std::string& source, const Loo
     if (kindOf(ParentOf(target)) != PathKind::Directory) {
         return kErrorPathNotFound;
     }
-    if (onto.state.kind == PathKind::Directory || onto.state.readOnly || onto.state.hidden) {
+    // A read-only or hidden target is replaced like any other.
+    if (onto.state.kind == PathKind::Directory) {
         return kErrorAccessDenied;
     }
     return 0;
