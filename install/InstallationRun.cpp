@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "install/DirectoryPreparation.h"
+#include "install/FailureReasons.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "location/InstallFolder.h"
@@ -16,6 +17,9 @@ namespace talvo {
 namespace {
 
 const char* const kRule = "--------------------------------";
+
+const char* const kFolderAbort = "Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!";
+const char* const kUpdaterAbort = "TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!";
 
 const std::initializer_list<const char*> kUpdaterTitles = {"Setup - Talvo - Der Zugsimulator", "Update",
                                                            "Update Completed", "Update Progress"};
@@ -66,7 +70,8 @@ public:
             : os_(os), window_(window), installPath_(installPath), observer_(observer)
     {}
 
-    void execute();
+    // True when the run reached its end, completed or aborted, with both buttons enabled again.
+    bool execute();
 
 private:
     std::string source(const std::string& entry) { return os_.currentDirectory() + "\\" + entry; }
@@ -74,9 +79,11 @@ private:
 
     void log(const char* text) { window_.logLine(text); }
     void log(const std::string& text) { window_.logLine(text); }
+    // A refused entry is a part of the CD that was not installed: it counts as a failure.
     void logRefused(const std::string& entry);
-    void logFailure(FailedStep step, int code, const std::string& path);
-    void reportAbort();
+    void logFailure(FailedStep step, int code, const std::string& path, const std::string& target = {});
+    // The box names the cause: the folder, or the updater that could not be started.
+    void reportAbort(const char* boxText);
     void stop(const char* boxText);
     void end(const std::string& lastLogLine);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
@@ -117,16 +124,21 @@ void Run::logRefused(const std::string& entry)
 {
     const std::string shown = entry.size() > kShownEntryLength ? entry.substr(0, kShownEntryLength) + "…" : entry;
     const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
+    ++failures_;
     log(line);
     observer_.entryRefused({shown, line});
 }
 
-void Run::logFailure(FailedStep step, int code, const std::string& path)
+// A copy's line names the file of the installation that stayed old as well, since that is the one
+// the player has to look at.
+void Run::logFailure(FailedStep step, int code, const std::string& path, const std::string& target)
 {
     ++failures_;
-    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + InOutErrorText(code) + "): " + path;
+    const std::string reason = step == FailedStep::Start ? LaunchFailureReason(code) : FailureReason(code);
+    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + path +
+                             (target.empty() ? "" : " -> " + target);
     log(line);
-    observer_.stepFailed({step, code, path, line});
+    observer_.stepFailed({step, code, path, line, target});
 }
 
 bool Run::installFolderStillValid()
@@ -134,7 +146,7 @@ bool Run::installFolderStillValid()
     if (IsValidInstallFolder(os_, installPath_)) {
         return true;
     }
-    reportAbort();
+    reportAbort(kFolderAbort);
     return false;
 }
 
@@ -147,7 +159,7 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
         result = os_.makeWritable(to);
     }
     if (!result.ok()) {
-        logFailure(FailedStep::Copy, result.error, from);
+        logFailure(FailedStep::Copy, result.error, from, to);
     }
     return result.ok();
 }
@@ -181,10 +193,10 @@ void Run::stop(const char* boxText)
     window_.showErrorBox(boxText, "Talvo");
 }
 
-void Run::reportAbort()
+void Run::reportAbort(const char* boxText)
 {
     end("Installation abgebrochen");
-    stop("Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!");
+    stop(boxText);
 }
 
 void Run::waitForWindows(std::initializer_list<const char*> titles, unsigned interval)
@@ -359,7 +371,7 @@ void Run::carryOutSections(ScriptReader& script)
     waitForWindows(kUpdaterTitles, 500);
     // The shell reports a failed start as a number up to 32, never as a negative one.
     if (launchStatus_ < 0 || updaterFailed_) {
-        reportAbort();
+        reportAbort(kUpdaterAbort);
         return;
     }
 
@@ -389,7 +401,7 @@ void Run::carryOutSections(ScriptReader& script)
     end(CompletionLine(failures_));
 }
 
-void Run::execute()
+bool Run::execute()
 {
     window_.enableStart(false);
     window_.enableClose(false);
@@ -404,7 +416,7 @@ void Run::execute()
     if (nextLine(script, ScriptSection::Header) != kUpdatesMarker) {
         stop("Datei fehlerhaft. Installation abgebrochen!");
         window_.clearLog();
-        return;
+        return false;
     }
     sectionBegins(ScriptSection::Updates);
 
@@ -414,14 +426,15 @@ void Run::execute()
     window_.enableStart(true);
     window_.enableClose(true);
     window_.setProgressPosition(0);
+    return true;
 }
 
 }  // namespace
 
-void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
+bool RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
 {
     UnobservedRun unobserved;
-    Run(os, window, InstallPath, observer != nullptr ? *observer : unobserved).execute();
+    return Run(os, window, InstallPath, observer != nullptr ? *observer : unobserved).execute();
 }
 
 }  // namespace talvo

@@ -25,6 +25,7 @@ struct StepFailure {
     int error;            // the system's error number
     std::string path;     // the copy's source, the file to delete, the program to start
     std::string logLine;  // the line the run logs for it
+    std::string target;   // the copy's target; empty for the others
 };
 
 // A program the run asked the shell to start, and the shell's answer.
@@ -57,8 +58,10 @@ public:
 
 // Carries out the script "data.txt" of the working directory against the installation folder.
 // `InstallPath` is read afresh at every use: a folder choice made during one of the run's pumps
-// counts for the steps after it. Failures to open or read the script raise InOutError.
-void RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
+// counts for the steps after it. Failures to open or read the script raise InOutError. True when
+// the run reached its end, completed or aborted, with both buttons enabled again; false when a
+// wrong header stopped it with both buttons disabled.
+bool RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
                      RunObserver* observer = nullptr);
 
 }  // namespace talvo

@@ -60,14 +60,6 @@ public:
         return lines;
     }
 
-    Lines failureLines() const
-    {
-        Lines lines;
-        std::copy_if(window.log.begin(), window.log.end(), std::back_inserter(lines),
-                     [](const std::string& line) { return line.find(" fehlgeschlagen (") != std::string::npos; });
-        return lines;
-    }
-
     Lines launches() const
     {
         Lines files;
@@ -102,6 +94,9 @@ struct FailureCase {
     Lines failures;
     const char* lastLine;
     Lines launched;
+    // The files of the installation afterwards, with their contents.
+    std::map<std::string, std::string> installed = {};
+    Lines boxes = {};
 };
 
 // One row per way a step can fail; with no failure the run is unchanged.
@@ -112,22 +107,40 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
         {"missing source",
          "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str"},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str -> C:\\Talvo\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"missing source folder",
          "[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Ungültiger Dateiname): D:\\CD\\Strecken\\a.str"},
+         {"Kopieren fehlgeschlagen (Ordner nicht gefunden): D:\\CD\\Strecken\\a.str -> C:\\Talvo\\Strecken\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
+        // What earlier CDs left read-only or hidden is replaced.
         {"read-only target",
          "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices& os) {
-             os.addFile("D:\\CD\\a.str", "neu");
+             os.addFile("D:\\CD\\a.str", "neu", true);
              os.addFile("C:\\Talvo\\a.str", "alt", true);
          },
-         {"Kopieren fehlgeschlagen (Dateizugriff verweigert): D:\\CD\\a.str"},
+         {},
+         kCompleted,
+         {},
+         {{"c:/talvo/a.str", "neu"}}},
+        {"hidden target",
+         "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addFile("D:\\CD\\a.str", "neu");
+             os.addFile("C:\\Talvo\\a.str", "alt", FileOptions{false, true});
+         },
+         {},
+         kCompleted,
+         {},
+         {{"c:/talvo/a.str", "neu"}}},
+        {"refused entry",
+         "[Updates]\r\n..\\Windows\\win.ini\r\n[Add-Ons]\r\n",
+         [](FakeOsServices&) {},
+         {"Eintrag übersprungen (unzulässiger Pfad): ..\\Windows\\win.ini"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"target too long",
@@ -136,7 +149,8 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
              os.addFile("D:\\CD\\data.txt", "[Updates]\r\n" + longFolder + "\\a.str\r\n[Add-Ons]\r\n", true);
              os.addFile("D:\\CD\\" + longFolder + "\\a.str");
          },
-         {"Kopieren fehlgeschlagen (E/A-Fehler 206): D:\\CD\\" + longFolder + "\\a.str"},
+         {"Kopieren fehlgeschlagen (Pfad zu lang): D:\\CD\\" + longFolder + "\\a.str -> C:\\Talvo\\" + longFolder +
+          "\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"copy fails halfway",
@@ -146,13 +160,14 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
              os.addFile("C:\\Talvo\\a.str", "alt");
              os.failCopyTo("C:\\Talvo\\a.str", 112);
          },
-         {"Kopieren fehlgeschlagen (E/A-Fehler 112): D:\\CD\\a.str"},
+         {"Kopieren fehlgeschlagen (Datenträger voll): D:\\CD\\a.str -> C:\\Talvo\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
-         {}},
+         {},
+         {{"c:/talvo/a.str", "alt"}}},
         {"read-only file to delete",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
-         {"Löschen fehlgeschlagen (Dateizugriff verweigert): C:\\Talvo\\alt.dat"},
+         {"Löschen fehlgeschlagen (Zugriff verweigert): C:\\Talvo\\alt.dat"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"absent file to delete",
@@ -169,11 +184,13 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          },
          {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe"},
          kAborted,
-         {"C:\\Talvo\\TalvoUpdate.exe"}},
+         {"C:\\Talvo\\TalvoUpdate.exe"},
+         {},
+         {"Talvo: TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!"}},
         {"package not copied: no updater for it",
          "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\u1.upd"},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"add-on manager missing",
@@ -198,7 +215,7 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
         }
         row.arrange(fixture.os);
         fixture.run();
-        EXPECT_EQ(fixture.failureLines(), row.failures);
+        EXPECT_EQ(fixture.problemLines(), row.failures);
         ASSERT_FALSE(fixture.window.log.empty());
         EXPECT_EQ(fixture.window.log.back(), row.lastLine);
         EXPECT_EQ(fixture.launches(), row.launched);
@@ -206,7 +223,10 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
         EXPECT_EQ(fixture.observer.loggedProblems, row.failures);
         EXPECT_EQ(fixture.observer.launched, row.launched);
         EXPECT_EQ(fixture.observer.endings, Lines{row.lastLine});
-        EXPECT_EQ(fixture.observer.stops, row.lastLine == std::string(kAborted) ? Lines{kAbortBox} : Lines{});
+        EXPECT_EQ(fixture.observer.stops, row.boxes);
+        for (const auto& [path, content] : row.installed) {
+            EXPECT_EQ(fixture.os.files()[path], content) << path;
+        }
         EXPECT_TRUE(fixture.window.startEnabled);
         EXPECT_TRUE(fixture.window.closeEnabled);
     }

@@ -89,10 +89,10 @@ Events Completion(const std::string& last = "Installation abgeschlossen")
             "log " + last};
 }
 
-Events Abort()
+Events Abort(const char* box = "Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!")
 {
     return {"log --------------------------------", "log ", "log Installation abgebrochen",
-            "error box [Talvo] Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!"};
+            std::string("error box [Talvo] ") + box};
 }
 
 Events EndOfRun(bool scriptStillOpen)
@@ -246,10 +246,10 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
         Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} +
         EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
-               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete]"} +
+               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete] -> C:\\Talvo\\[Delete]"} +
         EntryTail() + NextLine() +
         Events{"copy D:\\CD\\b.txt -> C:\\Talvo\\b.txt (failed)",
-               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\b.txt"} +
+               "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\b.txt -> C:\\Talvo\\b.txt"} +
         EntryTail() + AddOnsStart() + Completion("Installation mit 2 Fehlern abgeschlossen") + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_TRUE(os.hasFile("C:\\Talvo\\b.txt")) << "a misplaced marker deletes nothing";
@@ -288,12 +288,14 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
                                    "writable C:\\Talvo\\u.upd",
                                    "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
                                    "log ",
-                                   "log Start fehlgeschlagen (E/A-Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
+                                   "log Start fehlgeschlagen (Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
                                    "log ",
                                    "pump",
                                    "sleep 6000",
                                    "pump"} +
-                            EntryTail() + NextLine() + AddOnsStart() + Abort() + EndOfRun(true);
+                            EntryTail() + NextLine() + AddOnsStart() +
+                            Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") +
+                            EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));
 }
 
@@ -331,7 +333,7 @@ TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheInstallationFolder)
         EntryTail() + NextLine() + AddOnsStart() + Events{"pump"} +
         AddOn("C:\\Talvo", "D:\\CD\\..\\addon.tad") +  // running a CD program is the job
         Events{"pump", refused + "..\\..\\wichtig.txt", refused + "\\wurzel.txt", refused + "alt.txt:strom"} +
-        Completion() + EndOfRun(false);
+        Completion("Installation mit 6 Fehlern abgeschlossen") + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_TRUE(os.hasFile("C:\\wichtig.txt"));
 }

@@ -123,7 +123,7 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
     EXPECT_EQ(os.sleeps, (std::vector<unsigned>{4000, 4000, 4000, 6000, 4000}));
     const std::vector<std::string> tail(window.log.end() - 4, window.log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{
-                        "Löschen fehlgeschlagen (Dateizugriff verweigert): " + install + "\\geschuetzt.dat",
+                        "Löschen fehlgeschlagen (Zugriff verweigert): " + install + "\\geschuetzt.dat",
                         "--------------------------------", "", "Installation mit 1 Fehler abgeschlossen"}));
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
@@ -133,16 +133,20 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
     EXPECT_NE(DeleteFileA((cd + "\\data.txt").c_str()), FALSE) << "the script was left open";
 }
 
-// The next CD replaces and deletes what the one before installed from its read-only files.
+// The next CD replaces and deletes what the one before installed from its read-only files, also
+// what it left hidden (a hidden file on its CD) or read-only (as copies by older installers are).
 TEST_F(Win32Run, SecondCdReplacesWhatTheFirstInstalled)
 {
     installUpdater();
     cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\nalt.dat\r\n[Add-Ons]\r\n");
     cdFile("Strecken\\Nord\\a.str", "erste CD");
+    AddAttributes(cd + "\\Strecken\\Nord\\a.str", FILE_ATTRIBUTE_HIDDEN);
     cdFile("pakete\\u1.upd", "erstes Paket");
     cdFile("alt.dat", "veraltet");
     run();
     ASSERT_EQ(window.log.back(), "Installation abgeschlossen");
+    ASSERT_NE(AttributesOf(install + "\\Strecken\\Nord\\a.str") & FILE_ATTRIBUTE_HIDDEN, 0u);
+    AddAttributes(install + "\\u1.upd", FILE_ATTRIBUTE_READONLY);
 
     cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat");
     cdFile("Strecken\\Nord\\a.str", "zweite CD");
@@ -186,7 +190,7 @@ TEST_F(Win32Run, RefusesDeviceNames)
     for (const char* entry : {"nul.txt", "Strecken\\CON\\a.str", "COM1"}) {
         EXPECT_NE(std::find(window.log.begin(), window.log.end(), refused + entry), window.log.end()) << entry;
     }
-    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    EXPECT_EQ(window.log.back(), "Installation mit 3 Fehlern abgeschlossen");
     EXPECT_EQ(FileNames(install), std::vector<std::string>{"talvo.exe"});
 }
 
