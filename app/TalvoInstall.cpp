@@ -9,6 +9,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FormTalvoInstUnit.h"
 #include "ui/MessageLoop.h"
+#include "ui/SingleInstance.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ void InitialiseCommonControls()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LimitDllSearchToSystemFolder();
+    const talvo::SingleInstance instanceClaim;
+    if (!instanceClaim.first()) {
+        return 0;
+    }
     InitialiseCommonControls();
     // The shell's folder dialog uses COM on the thread that shows it: the user-interface thread, as
     // a single-threaded apartment for the program's lifetime.

@@ -30,11 +30,11 @@ void OnFormShow(OsServices& os, WindowOperations& window, std::string& InstallPa
     }
 }
 
-void OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath)
+bool OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath)
 {
     window.setProgressPosition(0);
     RegisterFileTypes(os, InstallPath);
-    RunInstallation(os, window, InstallPath);
+    return RunInstallation(os, window, InstallPath);
 }
 
 }  // namespace talvo

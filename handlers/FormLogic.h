@@ -14,7 +14,7 @@ namespace talvo {
 void OnFormShow(OsServices& os, WindowOperations& window, std::string& InstallPath);
 
 // BitBtn1Click: the file types, then the installation run. A registry error from the registration
-// ends the click before the run begins.
-void OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath);
+// ends the click before the run begins. True when the run reached its end (see RunInstallation).
+bool OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath);
 
 }  // namespace talvo

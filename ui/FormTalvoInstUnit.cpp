@@ -17,6 +17,7 @@ namespace {
 
 const char* const kWindowClass = "TFormTalvoInst";
 const char* const kLabel1Caption = "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11";
+const char* const kEndsAfterRun = "Das Programm wird nach dem Ende der Installation beendet.";
 
 // The choice loop's view of the component, shown over the main window. The dialog is modal: when
 // it opens inside a run's pump, the run waits until it is closed and then reads the new folder.
@@ -141,6 +142,11 @@ void TFormTalvoInst::show()
     UpdateWindow(handle());
 }
 
+HWND TFormTalvoInst::findRunning() noexcept
+{
+    return FindWindowA(kWindowClass, nullptr);
+}
+
 // ---- messages --------------------------------------------------------------------------------
 
 LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -167,6 +173,7 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         break;
+    case WM_GETMINMAXINFO: onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
     case WM_CLOSE: onClose(); return 0;
     default: break;
     }
@@ -230,9 +237,20 @@ bool TFormTalvoInst::onSysCommand(WPARAM command)
     return true;
 }
 
-// Closing the main window ends the program; during a run only once the run has finished.
+// Smaller than designed, the buttons would slide over the log and out of the window.
+void TFormTalvoInst::onGetMinMaxInfo(MINMAXINFO& limits)
+{
+    limits.ptMinTrackSize = POINT{kFormDesignedWidth, kFormDesignedHeight};
+}
+
+// Closing the main window ends the program; during a run only once the run has finished, which
+// can take minutes: the window says so rather than staying silently.
 void TFormTalvoInst::onClose()
 {
+    if (runs_ > 0 && !endAnnounced_) {
+        endAnnounced_ = true;
+        logLine(kEndsAfterRun);
+    }
     loop_.requestEnd();
 }
 
@@ -251,9 +269,9 @@ void TFormTalvoInst::restoreFocus()
 
 // After a run the keyboard works again without a click: Start lost the focus when the run disabled
 // it. A window that is not active gets the control when it is activated next.
-void TFormTalvoInst::focusAfterRun(HWND focusAtStart)
+void TFormTalvoInst::focusAfterRun(HWND wanted)
 {
-    HWND target = focusAtStart;
+    HWND target = wanted;
     if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
         // The first enabled control in tab order; the log when both buttons stay disabled.
         target = GetNextDlgTabItem(handle(), nullptr, FALSE);
@@ -416,7 +434,7 @@ public:
     explicit RunScope(TFormTalvoInst& form) : form_(form)
     {
         HWND focus = GetFocus();
-        focusAtStart_ = focus != nullptr && IsChild(form_.handle(), focus) ? focus : nullptr;
+        focusAfterRun_ = focus != nullptr && IsChild(form_.handle(), focus) ? focus : nullptr;
         ++form_.runs_;
         form_.refreshCursor();
     }
@@ -425,14 +443,19 @@ public:
         --form_.runs_;
         form_.flushLog();
         form_.refreshCursor();
-        form_.focusAfterRun(focusAtStart_);
+        form_.focusAfterRun(focusAfterRun_);
     }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
+    // A run that reached its end leaves the focus on "Schließen": players press Enter to finish an
+    // installer, and on Start that would clear the log, the only record of the run, and start the
+    // whole CD again.
+    void reachedItsEnd() { focusAfterRun_ = form_.BitBtn2; }
+
 private:
     TFormTalvoInst& form_;
-    HWND focusAtStart_ = nullptr;
+    HWND focusAfterRun_ = nullptr;
 };
 
 // ---- handlers --------------------------------------------------------------------------------
@@ -444,8 +467,10 @@ void TFormTalvoInst::FormShow()
 
 void TFormTalvoInst::BitBtn1Click()
 {
-    const RunScope run(*this);
-    OnStartClick(os_, *this, InstallPath);
+    RunScope run(*this);
+    if (OnStartClick(os_, *this, InstallPath)) {
+        run.reachedItsEnd();
+    }
 }
 
 void TFormTalvoInst::BitBtn2Click()

@@ -28,6 +28,8 @@ public:
     // Runs FormShow (an error there is shown first), then centres the window on the screen and
     // shows it.
     void show();
+    // The main window of an installer of this session, this one's or another's; null when none.
+    static HWND findRunning() noexcept;
 
     void logLine(const std::string& text) override;
     void clearLog() override;
@@ -54,6 +56,7 @@ private:
     bool onSetCursor(LPARAM hitTestAndMessage);
     LRESULT onCtlColorStatic(HDC dc);
     bool onSysCommand(WPARAM command);
+    void onGetMinMaxInfo(MINMAXINFO& limits);
     void onClose();
 
     HWND createControl(DWORD exStyle, const char* className, const char* text, DWORD style, FormControlId id,
@@ -62,7 +65,7 @@ private:
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
     void restoreFocus();
-    void focusAfterRun(HWND focusAtStart);
+    void focusAfterRun(HWND wanted);
     void refreshCursor();
     void flushLog() noexcept;
     void autoSizeLabel1();
@@ -84,6 +87,7 @@ private:
     std::string pendingLog_;
     int runs_ = 0;
     bool waiting_ = false;
+    bool endAnnounced_ = false;
 
     // The controls belong to the window and are destroyed with it.
     HWND BitBtn1 = nullptr;

@@ -98,6 +98,30 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) noexcept
     return TRUE;
 }
 
+struct TopLevelCount {
+    const std::string* caption;
+    int count;
+};
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM parameter) noexcept
+{
+    auto* search = reinterpret_cast<TopLevelCount*>(parameter);
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (ClassOf(window) != "#32770" && *search->caption == text) {
+        ++search->count;
+    }
+    return TRUE;
+}
+
+// Every top-level window with this caption but message boxes, of any process.
+int CountTopLevels(const std::string& caption)
+{
+    TopLevelCount search{&caption, 0};
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.count;
+}
+
 HWND FindTopLevel(const std::string& caption, const char* className)
 {
     TopLevelSearch search{&caption, className, nullptr};
@@ -525,6 +549,7 @@ int Usage()
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
         "       driver text-size FACE HEIGHT TEXT\n"
+        "       driver count CAPTION\n"
         "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
         "       driver wait-active CAPTION CLASS|CAPTION MS | syscommand CAPTION minimize|restore|close\n"
         "       driver folder-open CAPTION MS | folder-selected CAPTION | folder-pick CAPTION PATH\n"
@@ -551,6 +576,8 @@ int wmain(int argc, wchar_t** wargv)
 
     if (command == "window") {
         MainWindow(caption);
+    } else if (command == "count") {
+        Print(std::to_string(CountTopLevels(caption)) + "\n");
     } else if (command == "visible") {
         Print(IsWindowVisible(MainWindow(caption)) ? "visible\n" : "hidden\n");
     } else if (command == "controls") {
