@@ -10,7 +10,7 @@ void DryRunEvents::entryRefused(const RefusedEntryEvent& refused)
 
 void DryRunEvents::stepFailed(const StepFailure& failure)
 {
-    record_.add(LoggedFailure{failure.logLine});
+    record_.add(LoggedFailure{failure.logLine, failure.error});
 }
 
 void DryRunEvents::programLaunched(const LaunchEvent& launch)

@@ -77,10 +77,15 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
 
 DryRunOs::Lookup DryRunOs::lookUp(const std::string& path)
 {
-    const Known& entry = known(path);
     if (path.size() > kMaxFilePath) {
-        return {entry.place, {}};
+        return {known(path).place, {}};
     }
+    return lookUpAnyLength(path);
+}
+
+DryRunOs::Lookup DryRunOs::lookUpAnyLength(const std::string& path)
+{
+    const Known& entry = known(path);
     return {entry.place, entry.change != nullptr ? *entry.change : entry.host};
 }
 
@@ -158,7 +163,9 @@ FileResult DryRunOs::copyFile(const std::string& source, const std::string& targ
 {
     const Lookup from = lookUp(source);
     const Lookup onto = lookUp(target);
-    const bool onCd = from.place == Located::Place::Cd && from.state.kind == PathKind::File;
+    // A file on the CD under a path too long for Windows is there all the same; the copy fails.
+    const Lookup onDisc = lookUpAnyLength(source);
+    const bool onCd = onDisc.place == Located::Place::Cd && onDisc.state.kind == PathKind::File;
     record_.add(CopyFile{source, target, onCd});
     const int error = copyError(from, source, onto, target);
     if (error == 0) {

@@ -49,6 +49,8 @@ private:
     struct Known;
     // Where the path lies and what is there now, the run's own changes included.
     Lookup lookUp(const std::string& path);
+    // The same, also for a path too long for Windows' file functions.
+    Lookup lookUpAnyLength(const std::string& path);
     Known& known(const std::string& path);
     PathKind kindOf(const std::string& path);
     void change(const std::string& path, HostState state);

@@ -41,6 +41,7 @@ struct ErrorBox {
 // A log line that reports a failure: a step that fails, an entry left out.
 struct LoggedFailure {
     std::string text;
+    int error = 0;  // the system's error number of a failed step
 };
 using Action = std::variant<StartProgram, CopyFile, CreateFolder, DeleteFile, RefusedEntry, ErrorBox, LoggedFailure>;
 

@@ -4,6 +4,8 @@
 
 #include "install/ScriptEntries.h"
 #include "platform/Cp1252Case.h"
+#include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 #include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/ShownText.h"
 
@@ -12,6 +14,10 @@ namespace talvo::check {
 namespace {
 
 const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
+const char* const kSaveWithCrLf = "save it with CR LF line ends, or let --fixed FILE write such a copy";
+// What follows when line 1 fails for a cause that a finding of its own names.
+const char* const kHeaderFails =
+    ", so line 1 is not exactly \"[Updates]\" and the installer stops at once, installing nothing";
 
 bool SameIgnoringCase(const std::string& a, std::string_view b)
 {
@@ -50,6 +56,33 @@ FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& fa
         : paths_(paths), facts_(facts), lineCount_(lineCount)
 {}
 
+// Why Windows refuses to write or delete `path`, from its error number and what lies there now.
+std::string FindingsBuilder::whyRefused(int error, const std::string& path, const std::string& other) const
+{
+    if (error == kNameTooLong) {
+        const std::string& longer = path.size() >= other.size() ? path : other;
+        return "the path " + Quoted(longer) + " has " + std::to_string(longer.size()) + " characters, more than the " +
+               std::to_string(kMaxFilePath) + " Windows allows";
+    }
+    if (error == kErrorPathNotFound) {
+        return "its folder is missing and cannot be created";
+    }
+    if (error != kErrorAccessDenied) {
+        return "Windows answers " + Quoted(InOutErrorText(error));
+    }
+    const HostState there = paths_.stateOf(paths_.locate(path));
+    if (there.kind == PathKind::Directory) {
+        return "a folder of that name is in the way";
+    }
+    if (there.readOnly) {
+        return "the file there is read-only";
+    }
+    if (there.hidden) {
+        return "the file there is hidden";
+    }
+    return "the file there is read-only or hidden";
+}
+
 bool FindingsBuilder::onCd(const std::string& path) const
 {
     const Located where = paths_.locate(path);
@@ -62,20 +95,21 @@ void FindingsBuilder::checkHeader(ReportLine& line)
     if (headerAccepted_) {
         return;
     }
+    // Causes that a finding of their own names (a byte-order mark, line ends) are left to it.
     std::vector<std::string> reasons;
+    bool namedElsewhere = false;
     std::string first = line.text;
     if (lineCount_ == 0) {
         reasons.push_back("the script is empty");
     }
     if (facts_.utf8BOM) {
-        reasons.push_back("the file starts with a UTF-8 byte-order mark, which the installer reads as part of line 1");
+        namedElsewhere = true;
         first.erase(0, kUtf8Bom.size());
     } else if (facts_.start.compare(0, 2, "\xFF\xFE") == 0 || facts_.start.compare(0, 2, "\xFE\xFF") == 0) {
         reasons.push_back("the file is saved as UTF-16; save it as ANSI (Windows-1252)");
     }
     if (const auto lf = first.find('\n'); lf != std::string::npos) {
-        reasons.push_back(!facts_.hasCr ? "the file has LF-only line ends, so the installer reads it as one single line"
-                                        : "line 1 runs on past a line end without CR");
+        namedElsewhere = true;
         first.erase(lf);
     }
     const std::string trimmed = Trimmed(first);
@@ -86,8 +120,12 @@ void FindingsBuilder::checkHeader(ReportLine& line)
         if (trimmed != kUpdatesMarker) {
             reasons.push_back("its letter case differs");
         }
-    } else if (reasons.empty()) {
+    } else if (reasons.empty() && !namedElsewhere) {
         reasons.push_back(first.empty() ? "line 1 is empty" : "line 1 is " + Quoted(first));
+    }
+    if (reasons.empty()) {
+        headerFailsElsewhere_ = true;
+        return;
     }
     std::string text = "line 1 is not exactly \"[Updates]\": ";
     for (std::size_t i = 0; i < reasons.size(); ++i) {
@@ -101,8 +139,8 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     if (line.number() == 1 && facts_.utf8BOM) {
         Add(line, Severity::Error, "bom",
             "the file starts with a UTF-8 byte-order mark (EF BB BF), which the installer reads as the characters "
-            "\"\xEF\xBB\xBF\" at the start of line 1; " +
-                std::string(kSaveAsAnsi));
+            "\"\xEF\xBB\xBF\" at the start of line 1" +
+                std::string(headerFailsElsewhere_ ? kHeaderFails : "") + "; " + kSaveAsAnsi);
     }
     const std::string text = line.number() == 1 && facts_.utf8BOM ? line.text.substr(kUtf8Bom.size()) : line.text;
     if (!facts_.savedAsUtf8 || !HasHighBytes(text)) {
@@ -120,15 +158,16 @@ void FindingsBuilder::checkLineEnds(ReportLine& entry)
     if (lfs == 0) {
         return;
     }
+    const std::string follows = entry.number() == 1 && headerFailsElsewhere_ ? kHeaderFails : "";
     if (!facts_.hasCr && lineCount_ == 1) {
         Add(entry, Severity::Error, "lf-only",
-            "LF-only line ends: the installer reads the whole file as one line (" + Plural(lfs, "LF") +
-                " without CR); save it with CR LF line ends");
+            "LF-only line ends: the installer reads the whole file as one line (" + Plural(lfs, "LF") + " without CR)" +
+                follows + "; " + kSaveWithCrLf);
     } else {
         Add(entry, Severity::Error, "mixed-line-ends",
             "mixed line ends: this line holds " + Plural(lfs, "LF") +
                 " without CR, so the installer reads what an editor shows as " + std::to_string(lfs + 1) +
-                " lines as this one line");
+                " lines as this one line" + follows + "; " + kSaveWithCrLf);
     }
 }
 
@@ -163,9 +202,20 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
         } else {
             why = "it is recognised only in the add-on section, after \"[Add-Ons]\"";
         }
+        // What the marker would have begun is taken for more of this section: said here, once.
+        std::string follows;
+        if (marker == &kAddOnsMarker && entry.record.section == ScriptSection::Updates) {
+            addOnsLookalike_ = true;
+            follows = ", and the lines after it for update entries, up to a line \"[Add-Ons]\"";
+        } else if (marker == &kDeleteMarker && entry.record.section != ScriptSection::Delete) {
+            deleteLookalike_ = true;
+            follows = std::string(", and the lines after it, meant for deletion, for ") +
+                      (entry.record.section == ScriptSection::Updates ? "update entries" : "add-on packages") +
+                      " too; their files are not looked for on the CD";
+        }
         Add(entry, Severity::Error, code,
             "the marker " + Quoted(*marker) + " is not recognised here (" + why +
-                "), so the installer takes the line for an entry");
+                "), so the installer takes the line for an entry" + follows);
         return true;
     }
     return false;
@@ -192,6 +242,7 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
             Add(entry, Severity::Error, "blank-kind",
                 std::string("the blank or tab at the end makes the entry a file to copy, not ") +
                     (meant == UpdateEntryKind::Program ? "a program to start" : "an update package for the updater"));
+            return;
         }
     }
     if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
@@ -217,7 +268,8 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 }
             } else if (logged != nullptr) {
                 Add(entry, Severity::Error, "copy-fails",
-                    "the copy to " + Quoted(copy->target) + " fails" + AndLogs(logged));
+                    "the copy to " + Quoted(copy->target) +
+                        " fails: " + whyRefused(logged->error, copy->target, copy->source) + AndLogs(logged));
             }
         } else if (const auto* start = std::get_if<StartProgram>(&action)) {
             if (section == ScriptSection::AddOns) {
@@ -250,7 +302,8 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                         " copies");
             } else if (logged != nullptr) {
                 Add(entry, Severity::Error, "delete-fails",
-                    "the file " + Quoted(removal->file) + " cannot be deleted" + AndLogs(logged));
+                    "the file " + Quoted(removal->file) + " cannot be deleted: " +
+                        whyRefused(logged->error, removal->file, removal->file) + AndLogs(logged));
             }
         } else if (const auto* box = std::get_if<ErrorBox>(&action)) {
             stopped_ = true;
@@ -268,13 +321,16 @@ void FindingsBuilder::check(ReportLine& line)
     }
     checkEncoding(line);
     addOnsFound_ = addOnsFound_ || line.record.beginsSection == ScriptSection::AddOns;
+    if (line.record.beginsSection) {
+        deleteLookalike_ = false;
+    }
     const bool isEntry = line.record.section && line.record.section != ScriptSection::Header && !line.pastEnd;
     const bool lookalike = isEntry && checkMarkerLookalike(line);
     if (isEntry && !lookalike) {
         checkEntryText(line);
     }
     if (line.record.section) {
-        checkActions(line, !lookalike);
+        checkActions(line, !lookalike && !deleteLookalike_);
     }
     checkLineEnds(line);
 }
@@ -293,7 +349,7 @@ void FindingsBuilder::checkEnd(ReportLine& last)
                     Quoted(facts_.firstLineAfterCtrlZ));
         }
     }
-    if (!addOnsFound_ && !stopped_ && headerAccepted_) {
+    if (!addOnsFound_ && !addOnsLookalike_ && !stopped_ && headerAccepted_) {
         Add(last, Severity::Warning, "no-addons",
             "the script has no line \"[Add-Ons]\": everything after line 1 is taken for the update section, and the "
             "add-on and delete sections are empty");

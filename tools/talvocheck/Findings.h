@@ -22,6 +22,7 @@ public:
 
 private:
     bool onCd(const std::string& path) const;
+    std::string whyRefused(int error, const std::string& path, const std::string& other) const;
     void checkHeader(ReportLine& line);
     void checkEncoding(ReportLine& line);
     void checkLineEnds(ReportLine& line);
@@ -35,6 +36,9 @@ private:
     bool headerAccepted_ = false;
     bool addOnsFound_ = false;
     bool stopped_ = false;
+    bool headerFailsElsewhere_ = false;  // line 1 fails only for causes that other findings name
+    bool addOnsLookalike_ = false;       // an "[Add-Ons]" not taken for the marker
+    bool deleteLookalike_ = false;       // a "[Delete]" not taken for the marker, in the section now read
 };
 
 }  // namespace talvo::check
