@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/OsServices.h"
 
@@ -8,6 +9,10 @@ namespace talvo {
 
 // Ensures every directory on the way to `folderPart` (a path ending in "\" or ":"): each prefix
 // that a "\" follows is created when no directory of that name exists. Failures are ignored.
-void PrepareDirectories(OsServices& os, const std::string& folderPart);
+// Returns the directories it created, outermost first.
+std::vector<std::string> PrepareDirectories(OsServices& os, const std::string& folderPart);
+
+// Removes directories that PrepareDirectories created, innermost first, as long as they are empty.
+void RemoveCreatedDirectories(OsServices& os, const std::vector<std::string>& created);
 
 }  // namespace talvo

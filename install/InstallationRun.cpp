@@ -4,13 +4,16 @@
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "install/DirectoryPreparation.h"
 #include "install/FailureReasons.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "location/InstallFolder.h"
+#include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo {
 
@@ -26,8 +29,9 @@ const std::initializer_list<const char*> kUpdaterTitles = {"Setup - Talvo - Der 
 const std::initializer_list<const char*> kManagerTitles = {"Talvo Add-On-Installation", "Talvo-Verwaltung",
                                                            "Talvoverwaltung"};
 
-// One hostile script line must not fill the log: longer refused entries are shown cut.
-constexpr std::size_t kShownEntryLength = 200;
+// Between two entries the window answers messages sent to it at least this often, so that the
+// system never takes it for hung (after 5 s) in a section of many quick entries.
+constexpr std::uint64_t kAnswerInterval = 100;
 
 const char* StepName(FailedStep step)
 {
@@ -84,6 +88,10 @@ private:
     void logFailure(FailedStep step, int code, const std::string& path, const std::string& target = {});
     // The box names the cause: the folder, or the updater that could not be started.
     void reportAbort(const char* boxText);
+    // A pump, after which the window has answered all that was sent to it.
+    void pump();
+    // Lets the window answer between two entries once kAnswerInterval has passed since it last did.
+    void keepAnswering();
     void stop(const char* boxText);
     void end(const std::string& lastLogLine);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
@@ -107,7 +115,9 @@ private:
 
     bool copyIntoInstallFolder(const std::string& from, const std::string& to);
     // Starts a program with the installation folder as its working folder; a failure is logged.
-    void launch(const std::string& program, const std::optional<std::string>& parameters);
+    // `parameterPath` is a path that the parameter text hands over, checked like the program's.
+    void launch(const std::string& program, const std::optional<std::string>& parameters,
+                const std::string& parameterPath);
     LaunchEvent launchReported(const std::string& program, const std::optional<std::string>& parameters);
 
     OsServices& os_;
@@ -118,15 +128,16 @@ private:
     std::int32_t launchStatus_ = 0;
     bool updaterFailed_ = false;  // the last updater start
     int failures_ = 0;
+    std::uint64_t lastAnswer_ = 0;
 };
 
 void Run::logRefused(const std::string& entry)
 {
-    const std::string shown = entry.size() > kShownEntryLength ? entry.substr(0, kShownEntryLength) + "…" : entry;
+    const std::string shown = ShownInLog(entry);
     const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
     ++failures_;
     log(line);
-    observer_.entryRefused({shown, line});
+    observer_.entryRefused({shown, line, FaultOf(entry)});
 }
 
 // A copy's line names the file of the installation that stayed old as well, since that is the one
@@ -135,10 +146,25 @@ void Run::logFailure(FailedStep step, int code, const std::string& path, const s
 {
     ++failures_;
     const std::string reason = step == FailedStep::Start ? LaunchFailureReason(code) : FailureReason(code);
-    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + path +
-                             (target.empty() ? "" : " -> " + target);
+    // Each path is cut on its own, so that a long source leaves the target in view.
+    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + ShownInLog(path) +
+                             (target.empty() ? "" : " -> " + ShownInLog(target));
     log(line);
     observer_.stepFailed({step, code, path, line, target});
+}
+
+void Run::pump()
+{
+    window_.pump();
+    lastAnswer_ = os_.tickCount();
+}
+
+void Run::keepAnswering()
+{
+    if (os_.tickCount() - lastAnswer_ >= kAnswerInterval) {
+        window_.answerSentMessages();
+        lastAnswer_ = os_.tickCount();
+    }
 }
 
 bool Run::installFolderStillValid()
@@ -171,8 +197,16 @@ LaunchEvent Run::launchReported(const std::string& program, const std::optional<
     return launched;
 }
 
-void Run::launch(const std::string& program, const std::optional<std::string>& parameters)
+void Run::launch(const std::string& program, const std::optional<std::string>& parameters,
+                 const std::string& parameterPath)
 {
+    // Nothing too long reaches the shell, which does not refuse such a path but crashes on it.
+    for (const std::string* path : {&program, &parameterPath}) {
+        if (TooLongForWindows(*path)) {
+            logFailure(FailedStep::Start, kNameTooLong, *path);
+            return;
+        }
+    }
     const LaunchEvent launched = launchReported(program, parameters);
     if (!launched.started()) {
         logFailure(FailedStep::Start, launched.result, program);
@@ -231,56 +265,63 @@ void Run::sectionBegins(ScriptSection section)
 
 void Run::startProgram(const std::string& line)
 {
-    launch(source(line), std::nullopt);
-    window_.pump();
+    launch(source(line), std::nullopt, {});
+    pump();
     os_.sleep(15000);
-    window_.pump();
+    pump();
 }
 
 void Run::installUpdatePackage(const std::string& line)
 {
     const std::string name = FileNamePart(line);
-    if (IsUnsafeEntry(name) || HasDeviceComponent(line)) {
-        logRefused(line);
-        return;
-    }
     // Without its package the updater would install an old file or none.
     if (copyIntoInstallFolder(source(line), target(name))) {
-        const LaunchEvent updater = launchReported(target("TalvoUpdate.exe"), target(name));
-        launchStatus_ = updater.result;
-        updaterFailed_ = !updater.started();
-        log("");
-        if (updater.started()) {
-            log("Starte " + name);
+        const std::string updater = target("TalvoUpdate.exe");
+        if (TooLongForWindows(updater)) {
+            log("");
+            logFailure(FailedStep::Start, kNameTooLong, updater);
+            updaterFailed_ = true;
         } else {
-            logFailure(FailedStep::Start, updater.result, updater.program);
+            const LaunchEvent launched = launchReported(updater, target(name));
+            launchStatus_ = launched.result;
+            updaterFailed_ = !launched.started();
+            log("");
+            if (launched.started()) {
+                log("Starte " + ShownInLog(name));
+            } else {
+                logFailure(FailedStep::Start, launched.result, updater);
+            }
         }
         log("");
     }
-    window_.pump();
+    pump();
     os_.sleep(6000);
-    window_.pump();
+    pump();
 }
 
 void Run::copyFile(const std::string& line)
 {
-    if (IsUnsafeEntry(line)) {
-        logRefused(line);
-        return;
-    }
     const std::string targetPath = target(line);
-    // A folder that cannot be created makes the copy into it fail, which is reported.
-    PrepareDirectories(os_, FolderPart(targetPath));
-    copyIntoInstallFolder(source(line), targetPath);
+    // A folder that cannot be created makes the copy into it fail, which is reported; the folders
+    // made for a copy that failed would only be left behind empty.
+    const std::vector<std::string> created = PrepareDirectories(os_, FolderPart(targetPath));
+    if (!copyIntoInstallFolder(source(line), targetPath)) {
+        RemoveCreatedDirectories(os_, created);
+    }
 }
 
 // A pump before any step can have changed the folder, or another program removed it: nothing is
 // done in a folder that is not (or no longer) an installation folder, so the run is aborted
-// instead.
+// instead. An entry of any section that Windows would read as another name, or that leaves its
+// folder (the CD for programs and packages, the installation folder for the rest), is refused.
 bool Run::carryOut(Step step, const std::string& line)
 {
     if (!installFolderStillValid()) {
         return false;
+    }
+    if (IsUnsafeEntry(line)) {
+        logRefused(line);
+        return true;
     }
     switch (step) {
     case Step::Program: startProgram(line); break;
@@ -305,29 +346,26 @@ bool Run::runUpdateEntry(const std::string& line)
         return false;
     }
     os_.sleep(4000);
-    window_.pump();
+    pump();
     waitForWindows(kUpdaterTitles, 1000);
-    window_.pump();
+    pump();
     return true;
 }
 
+// The empty line stays a package entry: the manager is given the source folder and " /s".
 void Run::installAddOn(const std::string& line)
 {
     const std::string package = source(line);
-    log("Installiere: " + package);
-    launch(target("TalvoVerwaltung.exe"), package + " /s");
-    window_.pump();
+    log("Installiere: " + ShownInLog(package));
+    launch(target("TalvoVerwaltung.exe"), package + " /s", package);
+    pump();
     os_.sleep(4000);
     waitForWindows(kManagerTitles, 500);
-    window_.pump();
+    pump();
 }
 
 void Run::deleteFile(const std::string& line)
 {
-    if (IsUnsafeEntry(line)) {
-        logRefused(line);
-        return;
-    }
     const std::string path = target(line);
     const FileResult result = os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
@@ -359,7 +397,7 @@ void Run::carryOutSections(ScriptReader& script)
             break;
         }
         line = nextLine(script, ScriptSection::Updates);
-        window_.pump();
+        pump();
     }
     if (line == kAddOnsMarker) {
         sectionBegins(ScriptSection::AddOns);
@@ -376,7 +414,7 @@ void Run::carryOutSections(ScriptReader& script)
     }
 
     while (line != kDeleteMarker && !script.atEnd()) {
-        window_.pump();
+        pump();
         line = readLine(script, ScriptSection::AddOns);
         if (line == kDeleteMarker) {
             sectionBegins(ScriptSection::Delete);
@@ -390,6 +428,7 @@ void Run::carryOutSections(ScriptReader& script)
 
     if (line == kDeleteMarker) {
         while (!script.atEnd()) {
+            keepAnswering();
             if (!carryOut(Step::Delete, readLine(script, ScriptSection::Delete))) {
                 return;
             }
@@ -403,6 +442,7 @@ void Run::carryOutSections(ScriptReader& script)
 
 bool Run::execute()
 {
+    lastAnswer_ = os_.tickCount();
     window_.enableStart(false);
     window_.enableClose(false);
     window_.clearLog();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "install/ScriptEntries.h"
 #include "platform/OsServices.h"
 #include "platform/WindowOperations.h"
 
@@ -15,6 +16,7 @@ enum class ScriptSection { Header, Updates, AddOns, Delete };
 struct RefusedEntryEvent {
     std::string shownEntry;  // as the log shows it: a long entry cut
     std::string logLine;     // the line the run logs for it
+    EntryFault fault;        // why it is left out
 };
 
 enum class FailedStep { Copy, Delete, Start };
@@ -23,7 +25,7 @@ enum class FailedStep { Copy, Delete, Start };
 struct StepFailure {
     FailedStep step;
     int error;            // the system's error number
-    std::string path;     // the copy's source, the file to delete, the program to start
+    std::string path;     // the copy's source, the file to delete, the program or package to start
     std::string logLine;  // the line the run logs for it
     std::string target;   // the copy's target; empty for the others
 };

@@ -1,5 +1,6 @@
 #include "install/ScriptEntries.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/Cp1252Case.h"
@@ -85,15 +86,25 @@ bool HasDeviceComponent(const std::string& path)
     return AnyComponent(path, NamesADevice);
 }
 
+EntryFault FaultOf(const std::string& entry)
+{
+    const auto forbidden = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
+               c == '*';
+    };
+    if (std::any_of(entry.begin(), entry.end(), forbidden)) {
+        return EntryFault::ForbiddenByte;
+    }
+    if (entry.find(':') != std::string::npos || (!entry.empty() && (entry.front() == '\\' || entry.front() == '/')) ||
+        AnyComponent(entry, [](std::string_view component) { return component == ".."; })) {
+        return EntryFault::LeavesFolder;
+    }
+    return HasDeviceComponent(entry) ? EntryFault::Device : EntryFault::None;
+}
+
 bool IsUnsafeEntry(const std::string& entry)
 {
-    if (entry.find(':') != std::string::npos) {
-        return true;
-    }
-    if (!entry.empty() && (entry.front() == '\\' || entry.front() == '/')) {
-        return true;
-    }
-    return AnyComponent(entry, [](std::string_view component) { return component == ".." || NamesADevice(component); });
+    return FaultOf(entry) != EntryFault::None;
 }
 
 }  // namespace talvo

@@ -21,9 +21,19 @@ std::string FileNamePart(const std::string& path);
 // The text up to and including the last "\" or ":".
 std::string FolderPart(const std::string& path);
 
-// True for an entry that must not be joined to its folder: one that would reach outside it (a
-// ".." component, split at "\" and "/", both separators to Windows; a leading "\" or "/"; a ":"
-// anywhere: drive letters, alternate data streams), or one with a component that names a device.
+// Why an entry must not be joined to its folder.
+enum class EntryFault {
+    None,
+    // A byte that no Windows name holds: one below 0x20 (the system's text ends at a NUL, so
+    // "keep.dat<NUL>.old" would name keep.dat), or one of < > " | ? * (wildcards among them).
+    ForbiddenByte,
+    // It would reach outside its folder: a ".." component, split at "\" and "/", both separators to
+    // Windows; a leading "\" or "/"; a ":" anywhere (drive letters, alternate data streams).
+    LeavesFolder,
+    // A component names a device.
+    Device,
+};
+EntryFault FaultOf(const std::string& entry);
 bool IsUnsafeEntry(const std::string& entry);
 
 // True for a path component that Windows takes for a device, whatever follows it: CON, PRN, AUX,

@@ -1,6 +1,7 @@
 #include "location/FolderChoice.h"
 
 #include "location/InstallFolder.h"
+#include "platform/LogText.h"
 
 namespace talvo {
 
@@ -14,7 +15,7 @@ void ChooseInstallFolder(OsServices& os, WindowOperations& window, FolderBrowser
     if (IsValidInstallFolder(os, InstallPath)) {
         window.enableStart(true);
         window.logLine("");
-        window.logLine("Installationspfad: " + InstallPath);
+        window.logLine("Installationspfad: " + ShownInLog(InstallPath));
         window.logLine("");
         window.logLine("Drücken Sie \"Start\"");
     } else {

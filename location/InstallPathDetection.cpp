@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "location/InstallFolder.h"
+#include "platform/LogText.h"
 #include "platform/Registry.h"
 
 namespace talvo {
@@ -34,7 +35,7 @@ void DetectInstallPath(OsServices& os, WindowOperations& window, std::string& In
     InstallPath = ReadUninstallEntry(os);
 
     window.logLine("");
-    window.logLine("Aus der Registry ermittelter Installationspfad: " + InstallPath);
+    window.logLine("Aus der Registry ermittelter Installationspfad: " + ShownInLog(InstallPath));
     window.logLine("");
 
     if (IsValidInstallFolder(os, InstallPath)) {

@@ -57,6 +57,8 @@ public:
     virtual bool directoryExists(const std::string& path) = 0;
     // Creates one level; a failure raises InOutError.
     virtual void createDirectory(const std::string& path) = 0;
+    // Removes a directory only when it is empty.
+    virtual FileResult removeDirectory(const std::string& path) = 0;
     // Overwrites the target, a read-only or hidden one too; the source's attributes go with the
     // copy. All or nothing: a copy that fails leaves the target as it was, its attributes included.
     virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
@@ -72,6 +74,8 @@ public:
     // (letter case ignored).
     virtual bool windowExists(const std::string& title) = 0;
     virtual void sleep(unsigned milliseconds) = 0;
+    // Milliseconds from a fixed start, never going back: for measuring how long the run works.
+    virtual std::uint64_t tickCount() = 0;
     // Opens an existing file with read access, sharing it for reading only; failures raise InOutError.
     virtual std::unique_ptr<ByteSource> openTextFile(const std::string& path) = 0;
 

@@ -22,6 +22,9 @@ public:
     virtual void showErrorBox(const std::string& text, const std::string& caption) = 0;
     // Handles every pending message of the window's thread, then returns.
     virtual void pump() = 0;
+    // Answers the messages sent to the window's thread and repaints its windows, as a sleep does:
+    // no input, no posted message and no handler is dealt with here.
+    virtual void answerSentMessages() = 0;
 };
 
 }  // namespace talvo

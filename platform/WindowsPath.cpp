@@ -8,6 +8,11 @@ std::string_view WithoutTrailingBlanksAndDots(std::string_view name)
     return name.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
 }
 
+bool TooLongForWindows(const std::string& path)
+{
+    return path.size() > kMaxFilePath;
+}
+
 std::vector<std::string> SplitWindowsPath(const std::string& path)
 {
     std::vector<std::string> parts;

@@ -24,4 +24,8 @@ constexpr std::size_t kMaxFilePath = 259;
 constexpr std::size_t kMaxFolderPath = 247;
 constexpr int kNameTooLong = 206;
 
+// True for a path of a file or a program that is longer than Windows allows: the file functions
+// refuse it, and the shell's launch call crashes on one of about 970 characters instead.
+bool TooLongForWindows(const std::string& path);
+
 }  // namespace talvo

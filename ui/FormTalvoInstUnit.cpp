@@ -8,6 +8,7 @@
 #include "handlers/FormLogic.h"
 #include "location/FolderChoice.h"
 #include "platform/ScopeExit.h"
+#include "platform/win32/MessageQueue.h"
 #include "ui/DialogKeys.h"
 #include "ui/TextExtent.h"
 
@@ -414,6 +415,13 @@ void TFormTalvoInst::pump()
 {
     flushLog();
     loop_.pump(handle());
+}
+
+void TFormTalvoInst::answerSentMessages()
+{
+    messageWaitBegins();
+    const ScopeExit ended([this] { messageWaitEnds(); });
+    AnswerSentMessagesAndRepaint();
 }
 
 void TFormTalvoInst::messageWaitBegins() noexcept

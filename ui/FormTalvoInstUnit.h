@@ -40,6 +40,7 @@ public:
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
     void pump() override;
+    void answerSentMessages() override;
 
     // While the operating-system services let the thread answer sent messages during a run.
     void messageWaitBegins() noexcept override;

@@ -129,6 +129,11 @@ void Win32OsServices::createDirectory(const std::string& path)
     }
 }
 
+FileResult Win32OsServices::removeDirectory(const std::string& path)
+{
+    return RemoveDirectoryA(path.c_str()) != FALSE ? FileResult{} : LastError();
+}
+
 FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
 {
     // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/ScopeExit.h"
+#include "platform/win32/MessageQueue.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
@@ -21,32 +22,6 @@ auto MessageWait(MessageWaitObserver* observer)
             observer->messageWaitEnds();
         }
     });
-}
-
-// The performance counter, not the tick count: under load Wine updates the tick count late.
-std::int64_t Ticks()
-{
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart;
-}
-
-std::int64_t TicksPerSecond()
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
-// Messages sent to the thread's windows, by the system and by other programs, are answered and
-// the windows repainted; posted messages, timers and input stay in the queue for the next pump.
-void AnswerSentMessagesAndRepaint()
-{
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT)) {
-        DispatchMessageA(&message);
-    }
 }
 
 }  // namespace
@@ -75,11 +50,11 @@ bool Win32OsServices::windowExists(const std::string& title)
 void Win32OsServices::sleep(unsigned milliseconds)
 {
     const auto wait = MessageWait(waitObserver_);
-    const std::int64_t perSecond = TicksPerSecond();
-    const std::int64_t end = Ticks() + static_cast<std::int64_t>(milliseconds) * perSecond / 1000;
+    const std::int64_t perSecond = PerformanceTicksPerSecond();
+    const std::int64_t end = PerformanceTicks() + static_cast<std::int64_t>(milliseconds) * perSecond / 1000;
     for (;;) {
         AnswerSentMessagesAndRepaint();
-        const std::int64_t left = end - Ticks();
+        const std::int64_t left = end - PerformanceTicks();
         if (left <= 0) {
             return;
         }
@@ -87,6 +62,11 @@ void Win32OsServices::sleep(unsigned milliseconds)
         const auto timeout = static_cast<DWORD>((left * 1000 + perSecond - 1) / perSecond);
         MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_SENDMESSAGE | QS_PAINT, MWMO_INPUTAVAILABLE);
     }
+}
+
+std::uint64_t Win32OsServices::tickCount()
+{
+    return static_cast<std::uint64_t>(PerformanceTicks() * 1000 / PerformanceTicksPerSecond());
 }
 
 }  // namespace talvo

@@ -340,10 +340,12 @@ void TypeKeys(HWND window, const std::vector<std::string>& keys)
 }
 
 // How long the window takes to answer a message sent to it and one sent to its log, sampled every
-// 250 ms for `duration`: prints the longest answer time in milliseconds. The bound is longer than
-// any of the installer's sleeps, so a window that answers only at its pumps shows its real figure.
-void ProbeAnswers(HWND window, DWORD duration)
+// 250 ms for `duration`, or until the control `untilEnabled` (when given) is enabled: prints the
+// longest answer time in milliseconds. The bound is longer than any of the installer's sleeps, so
+// a window that answers only at its pumps shows its real figure.
+void ProbeAnswers(HWND window, DWORD duration, int untilEnabled = 0)
 {
+    const HWND stop = untilEnabled != 0 ? GetDlgItem(window, untilEnabled) : nullptr;
     const HWND log = ChildByClass(window, "Edit");
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -362,7 +364,8 @@ void ProbeAnswers(HWND window, DWORD duration)
     };
     long long longest = 0;
     int samples = 0;
-    for (const long long end = now() + duration; now() < end; ++samples) {
+    for (const long long end = now() + duration; now() < end && (stop == nullptr || !IsWindowEnabled(stop));
+         ++samples) {
         longest = std::max({longest, timed(window, WM_NULL), timed(log, WM_GETTEXTLENGTH)});
         Sleep(250);
     }
@@ -543,7 +546,7 @@ int Usage()
         "usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
         "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
         "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
-        "       driver probe CAPTION MS\n"
+        "       driver probe CAPTION MS | probe-until-enabled CAPTION CONTROL-ID MS\n"
         "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
@@ -612,6 +615,8 @@ int wmain(int argc, wchar_t** wargv)
         }
     } else if (command == "probe" && args.size() == 3) {
         ProbeAnswers(MainWindow(caption), number(2));
+    } else if (command == "probe-until-enabled" && args.size() == 4) {
+        ProbeAnswers(MainWindow(caption), number(3), static_cast<int>(number(2)));
     } else if (command == "key" && args.size() == 3) {
         PressKey(MainWindow(caption), args[2]);
     } else if (command == "close") {

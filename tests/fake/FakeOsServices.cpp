@@ -36,11 +36,6 @@ std::vector<std::string> SplitPath(const std::string& path)
     return parts;
 }
 
-bool TooLong(const std::string& path)
-{
-    return path.size() > kMaxFilePath;
-}
-
 }  // namespace
 
 class FakeOsServices::Source : public ByteSource {
@@ -227,7 +222,7 @@ std::string FakeOsServices::currentDirectory()
 
 bool FakeOsServices::fileExists(const std::string& path)
 {
-    const Node* node = TooLong(path) ? nullptr : find(path);
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
     const bool exists = node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
         trace_.add("file? " + path + (exists ? " yes" : " no"));
@@ -237,7 +232,7 @@ bool FakeOsServices::fileExists(const std::string& path)
 
 bool FakeOsServices::directoryExists(const std::string& path)
 {
-    const Node* node = TooLong(path) ? nullptr : find(path);
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
     const bool exists = node != nullptr && node->directory;
     if (traceTests) {
         trace_.add("directory? " + path + (exists ? " yes" : " no"));
@@ -263,6 +258,26 @@ void FakeOsServices::createDirectory(const std::string& path)
     nodes_[key].directory = true;
 }
 
+FileResult FakeOsServices::removeDirectory(const std::string& path)
+{
+    const std::string key = keyOf(path);
+    const auto it = nodes_.find(key);
+    int error = 0;
+    if (it == nodes_.end()) {
+        error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (!it->second.directory) {
+        error = kErrorDirectoryName;
+    } else if (const auto inside = nodes_.lower_bound(key + "/");
+               inside != nodes_.end() && inside->first.compare(0, key.size() + 1, key + "/") == 0) {
+        error = kErrorDirectoryNotEmpty;
+    }
+    trace_.add("rmdir " + path + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
+        nodes_.erase(it);
+    }
+    return FileResult{error};
+}
+
 FileResult FakeOsServices::copyFile(const std::string& source, const std::string& target)
 {
     const Node* from = find(source);
@@ -273,7 +288,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = parentIsDirectory(keyOf(source)) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (from->directory) {
         error = kErrorAccessDenied;
-    } else if (TooLong(target)) {
+    } else if (TooLongForWindows(target)) {
         error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
@@ -349,7 +364,7 @@ void FakeOsServices::sleep(unsigned milliseconds)
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
-    if (TooLong(path)) {
+    if (TooLongForWindows(path)) {
         throw InOutError(kNameTooLong);
     }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {

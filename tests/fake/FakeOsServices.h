@@ -62,6 +62,8 @@ public:
     // Every file with its content, by its resolved lower-case path ("c:/talvo/a.str").
     std::map<std::string, std::string> files() const;
     std::uint64_t now() const { return now_; }
+    // Lets virtual time pass as a slow operation of the system would.
+    void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
     int openScriptHandles() const { return openHandles_; }
     // Records directory tests and file tests in the trace as well (off by default: they are many).
     bool traceTests = false;
@@ -71,6 +73,7 @@ public:
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
+    FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
     FileResult deleteFile(const std::string& path) override;
@@ -78,6 +81,7 @@ public:
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
     void sleep(unsigned milliseconds) override;
+    std::uint64_t tickCount() override { return now_; }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,

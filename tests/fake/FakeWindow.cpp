@@ -63,6 +63,11 @@ void FakeWindow::pump()
     }
 }
 
+void FakeWindow::answerSentMessages()
+{
+    trace_.add("answer sent messages");
+}
+
 void FakeWindow::onPump(int pumpNumber, std::function<void()> action)
 {
     pumpActions_.emplace_back(pumpNumber, std::move(action));

@@ -24,6 +24,7 @@ public:
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
     void pump() override;
+    void answerSentMessages() override;
 
     // Runs `action` inside the pump with this number (1 for the first pump).
     void onPump(int pumpNumber, std::function<void()> action);

@@ -149,8 +149,8 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
              os.addFile("D:\\CD\\data.txt", "[Updates]\r\n" + longFolder + "\\a.str\r\n[Add-Ons]\r\n", true);
              os.addFile("D:\\CD\\" + longFolder + "\\a.str");
          },
-         {"Kopieren fehlgeschlagen (Pfad zu lang): D:\\CD\\" + longFolder + "\\a.str -> C:\\Talvo\\" + longFolder +
-          "\\a.str"},
+         {"Kopieren fehlgeschlagen (Pfad zu lang): " + ("D:\\CD\\" + longFolder).substr(0, 200) + "… -> " +
+          ("C:\\Talvo\\" + longFolder).substr(0, 200) + "…"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         {"copy fails halfway",
@@ -200,6 +200,16 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
           "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe"},
          "Installation mit 2 Fehlern abgeschlossen",
          {"C:\\Talvo\\TalvoVerwaltung.exe", "C:\\Talvo\\TalvoVerwaltung.exe"}},
+        {"program path too long for the shell",
+         nullptr,
+         [](FakeOsServices& os) {
+             const std::string program = std::string(1000, 'c') + ".exe";
+             os.addFile("D:\\CD\\data.txt", "[Updates]\r\n" + program + "\r\n[Add-Ons]\r\n", true);
+             os.addFile("D:\\CD\\" + program);
+         },
+         {"Start fehlgeschlagen (Pfad zu lang): D:\\CD\\" + std::string(194, 'c') + "…"},
+         "Installation mit 1 Fehler abgeschlossen",
+         {}},
         {"program entry missing",
          "[Updates]\r\nsetup.exe\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
@@ -230,6 +240,153 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
         EXPECT_TRUE(fixture.window.startEnabled);
         EXPECT_TRUE(fixture.window.closeEnabled);
     }
+}
+
+// The updater's and the manager's paths grow with the installation folder's, and an add-on's
+// with the CD's: none that is too long reaches the shell, and an updater not started stops the run.
+TEST(InstallationRunFailures, LaunchPathsTooLongAreNotStarted)
+{
+    RunFixture fixture;
+    // talvo.exe still fits in this folder, TalvoUpdate.exe and TalvoVerwaltung.exe do not.
+    fixture.InstallPath = "C:\\" + std::string(245, 't');
+    fixture.os.addFile(fixture.InstallPath + "\\talvo.exe");
+    fixture.os.addFile(kScript, "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n", true);
+    fixture.os.addFile("D:\\CD\\u1.upd");
+    fixture.run();
+    EXPECT_EQ(fixture.launches(), Lines{});
+    EXPECT_EQ(fixture.problemLines(), Lines{"Start fehlgeschlagen (Pfad zu lang): " +
+                                            (fixture.InstallPath + "\\TalvoUpdate.exe").substr(0, 200) + "…"});
+    EXPECT_EQ(fixture.window.log.back(), kAborted);
+
+    RunFixture addOn;
+    const std::string package = std::string(300, 'p') + ".tad";
+    addOn.os.addFile(kScript, "[Updates]\r\n[Add-Ons]\r\n" + package + "\r\n", true);
+    addOn.run();
+    EXPECT_EQ(addOn.launches(), Lines{});
+    EXPECT_EQ(addOn.problemLines(),
+              Lines{"Start fehlgeschlagen (Pfad zu lang): " + ("D:\\CD\\" + package).substr(0, 200) + "…"});
+    EXPECT_EQ(addOn.window.log.back(), "Installation mit 1 Fehler abgeschlossen");
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string script;
+    std::string shown;  // the entry as the refused line shows it
+};
+
+// An entry of any section that names no file Windows can hold, or that leaves its folder, is
+// refused before anything is done with it: a NUL ends the system's text, so "keep.dat<NUL>.old"
+// would delete keep.dat and "evil.bat<NUL>.exe" start a batch file.
+TEST(InstallationRunFailures, UnsafeEntriesOfEverySectionAreRefused)
+{
+    using namespace std::string_literals;
+    const std::string updates = "[Updates]\r\n";
+    const std::string addOns = "[Updates]\r\n[Add-Ons]\r\n";
+    const std::string deletes = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
+    const std::vector<RefusedCase> cases = {
+        {"program outside the CD", updates + "..\\Outside\\evil.exe\r\n[Add-Ons]\r\n", "..\\Outside\\evil.exe"},
+        {"program cut by a NUL", updates + "evil.bat\0.exe\r\n[Add-Ons]\r\n"s, "evil.bat?.exe"},
+        {"package outside the CD", updates + "..\\Outside\\secret.upd\r\n[Add-Ons]\r\n", "..\\Outside\\secret.upd"},
+        {"package with a wildcard", updates + "pakete\\*.upd\r\n[Add-Ons]\r\n", "pakete\\*.upd"},
+        {"file with a pipe", updates + "a|b.str\r\n[Add-Ons]\r\n", "a|b.str"},
+        {"file with a tab", updates + "Strecken\\\ta.str\r\n[Add-Ons]\r\n", "Strecken\\?a.str"},
+        {"add-on outside the CD", addOns + "..\\Outside\\lok.tad\r\n", "..\\Outside\\lok.tad"},
+        {"add-on with a quote", addOns + "lok\" /x.tad\r\n", "lok\" /x.tad"},
+        {"delete cut by a NUL", deletes + "keep.dat\0.old\r\n"s, "keep.dat?.old"},
+        {"delete with a wildcard", deletes + "*.dat\r\n", "*.dat"},
+        {"delete outside, with a NUL", deletes + "..\\a\0b\r\n"s, "..\\a?b"},
+        {"delete with control bytes", deletes + "alt\x08\x1F.dat\r\n", "alt??.dat"},
+    };
+    for (const RefusedCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        RunFixture fixture;
+        fixture.os.addFile(kScript, row.script, true);
+        for (const char* file :
+             {"D:\\Outside\\evil.exe", "D:\\Outside\\secret.upd", "D:\\Outside\\lok.tad", "D:\\CD\\evil.bat",
+              "D:\\CD\\pakete\\a.upd", "C:\\Talvo\\keep.dat", "C:\\Talvo\\a.dat"}) {
+            fixture.os.addFile(file, "da");
+        }
+        const auto before = fixture.os.files();
+        fixture.run();
+        EXPECT_EQ(fixture.launches(), Lines{});
+        EXPECT_FALSE(fixture.touchedAfter(0));
+        EXPECT_EQ(fixture.os.files(), before);
+        const Lines& log = fixture.window.log;
+        EXPECT_NE(std::find(log.begin(), log.end(), "Eintrag übersprungen (unzulässiger Pfad): " + row.shown),
+                  log.end());
+        for (const std::string& line : log) {
+            EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+        }
+        EXPECT_EQ(log.back(), "Installation mit 1 Fehler abgeschlossen");
+    }
+}
+
+// Folders made for a copy that then fails would be left behind empty; those that were there
+// before stay, and so does one that holds something.
+TEST(InstallationRunFailures, FailedCopyRemovesTheFoldersItCreated)
+{
+    RunFixture fixture;
+    fixture.os.addDirectory("C:\\Talvo\\Strecken");
+    const std::string deep = "a\\a\\a\\a\\a\\x.str";
+    fixture.os.addFile(kScript, "[Updates]\r\nStrecken\\Neu\\Tief\\x.str\r\n" + deep + "\r\n[Add-Ons]\r\n", true);
+    fixture.os.addFile("D:\\CD\\" + deep);
+    fixture.os.failCopyTo("C:\\Talvo\\" + deep, 112);
+    fixture.run();
+    EXPECT_EQ(fixture.problemLines().size(), 2u);
+    EXPECT_TRUE(fixture.os.hasDirectory("C:\\Talvo\\Strecken"));
+    EXPECT_FALSE(fixture.os.hasDirectory("C:\\Talvo\\Strecken\\Neu"));
+    EXPECT_FALSE(fixture.os.hasDirectory("C:\\Talvo\\a"));
+    const auto& events = fixture.trace.events;
+    const auto removal = std::find(events.begin(), events.end(), "rmdir C:\\Talvo\\Strecken\\Neu\\Tief");
+    ASSERT_NE(removal, events.end());
+    EXPECT_EQ(*std::next(removal), "rmdir C:\\Talvo\\Strecken\\Neu") << "innermost first";
+
+    // A folder that another program filled meanwhile stays, with the folders around it.
+    RunFixture filled;
+    filled.os.addFile(kScript, "[Updates]\r\nNeu\\Tief\\x.str\r\n[Add-Ons]\r\n", true);
+    filled.os.addFile("D:\\CD\\Neu\\Tief\\x.str");
+    filled.os.failCopyTo("C:\\Talvo\\Neu\\Tief\\x.str", 112);
+    filled.window.onPump(1, [] {});
+    filled.os.addFile("C:\\Talvo\\Neu\\fremd.txt");
+    filled.run();
+    EXPECT_TRUE(filled.os.hasFile("C:\\Talvo\\Neu\\fremd.txt"));
+}
+
+// A delete section of many quick entries lets the window answer sent messages every 100 ms of
+// the clock, between two entries, and at no other time.
+TEST(InstallationRunFailures, DeleteSectionAnswersSentMessagesEvery100Ms)
+{
+    class SlowDeletes : public FakeOsServices {
+    public:
+        using FakeOsServices::FakeOsServices;
+        FileResult deleteFile(const std::string& path) override
+        {
+            advance(30);
+            return FakeOsServices::deleteFile(path);
+        }
+    };
+    Trace trace;
+    SlowDeletes os(trace);
+    FakeWindow window(trace);
+    os.setCurrentDirectory("D:\\CD");
+    os.addFile("C:\\Talvo\\talvo.exe");
+    std::string script = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
+    for (int i = 0; i < 12; ++i) {
+        script += "fehlt" + std::to_string(i) + ".dat\r\n";
+    }
+    os.addFile(kScript, script, true);
+    RunInstallation(os, window, "C:\\Talvo");
+
+    std::string pattern;
+    for (const std::string& event : trace.events) {
+        if (event.rfind("delete ", 0) == 0) {
+            pattern += 'd';
+        } else if (event == "answer sent messages") {
+            pattern += 'a';
+        }
+    }
+    // 30 ms a delete: the fifth begins 120 ms after the pump before the section.
+    EXPECT_EQ(pattern, "ddddaddddadddd");
 }
 
 TEST(InstallationRunFailures, FailedCopyLeavesTheOldTarget)

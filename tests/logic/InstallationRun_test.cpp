@@ -320,20 +320,21 @@ TEST_F(InstallationRunTest, UnquotedPathsReachTheUpdaterAndManager)
             "C:\\Program Files\\Talvo"));
 }
 
-TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheInstallationFolder)
+TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheirFolder)
 {
     script(
         "[Updates]\r\n..\\boot.ini\r\nC:\\Windows\\x.dll\r\npakete\\../evil.upd\r\n"
-        "[Add-Ons]\r\n..\\addon.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:strom\r\n");
+        "[Add-Ons]\r\n..\\addon.tad\r\nlok.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:"
+        "strom\r\n");
     os.addFile("C:\\wichtig.txt");
     const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
     const Events expected =
-        Begin(10) + UpdatesStart() + Events{refused + "..\\boot.ini"} + EntryTail() + NextLine() +
+        Begin(11) + UpdatesStart() + Events{refused + "..\\boot.ini"} + EntryTail() + NextLine() +
         Events{refused + "C:\\Windows\\x.dll"} + EntryTail() + NextLine() + Events{refused + "pakete\\../evil.upd"} +
-        EntryTail() + NextLine() + AddOnsStart() + Events{"pump"} +
-        AddOn("C:\\Talvo", "D:\\CD\\..\\addon.tad") +  // running a CD program is the job
+        EntryTail() + NextLine() + AddOnsStart() + Events{"pump", "step", refused + "..\\addon.tad"} + Events{"pump"} +
+        AddOn("C:\\Talvo", "D:\\CD\\lok.tad") +
         Events{"pump", refused + "..\\..\\wichtig.txt", refused + "\\wurzel.txt", refused + "alt.txt:strom"} +
-        Completion("Installation mit 6 Fehlern abgeschlossen") + EndOfRun(false);
+        Completion("Installation mit 7 Fehlern abgeschlossen") + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_TRUE(os.hasFile("C:\\wichtig.txt"));
 }

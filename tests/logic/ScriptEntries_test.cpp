@@ -83,10 +83,29 @@ TEST(IsUnsafeEntry, RefusesPathsThatEscapeOrNameADevice)
         {"CONSOLE.txt", false},
         {"a.con", false},
         {"Strecken\\Nordcon\\a.str", false},
+        // Bytes that no Windows name holds.
+        {std::string("keep.dat\0.old", 12), true},
+        {"a\tb.str", true},
+        {"\x1F", true},
+        {"a<b", true},
+        {"a>b", true},
+        {"a\"b", true},
+        {"a|b", true},
+        {"*.dat", true},
+        {"a?.dat", true},
+        {"\x7F\xA0\xFF.str", false},
     };
     for (const auto& [entry, refused] : cases) {
         EXPECT_EQ(IsUnsafeEntry(entry), refused) << '"' << entry << '"';
     }
+}
+
+TEST(FaultOf, NamesTheFirstFault)
+{
+    EXPECT_EQ(FaultOf("..\\a\tb"), EntryFault::ForbiddenByte);
+    EXPECT_EQ(FaultOf("..\\CON"), EntryFault::LeavesFolder);
+    EXPECT_EQ(FaultOf("Strecken\\aux.str"), EntryFault::Device);
+    EXPECT_EQ(FaultOf(""), EntryFault::None);
 }
 
 TEST(PrepareDirectories, EnsuresEveryPrefixInOrder)

@@ -139,6 +139,18 @@ void DryRunOs::createDirectory(const std::string& path)
     change(path, {PathKind::Directory});
 }
 
+FileResult DryRunOs::removeDirectory(const std::string& path)
+{
+    record_.add(RemoveFolder{path});
+    const Lookup folder = lookUp(path);
+    if (folder.state.kind != PathKind::Directory) {
+        return FileResult{folder.state.kind == PathKind::Missing ? kErrorFileNotFound : kErrorDirectoryName};
+    }
+    // The run removes only folders it has just created for a copy that failed: nothing is in them.
+    change(path, {});
+    return FileResult{};
+}
+
 int DryRunOs::copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target)
 {
     if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {

@@ -20,6 +20,7 @@ public:
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
+    FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
     FileResult deleteFile(const std::string& path) override;
@@ -27,6 +28,7 @@ public:
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
     void sleep(unsigned milliseconds) override;
+    std::uint64_t tickCount() override { return record_.elapsedMilliseconds; }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
 
     // The run touches no registry; a dry run has none.

@@ -27,6 +27,10 @@ struct CopyFile {
 struct CreateFolder {
     std::string folder;
 };
+// A folder the run created for a copy that then failed.
+struct RemoveFolder {
+    std::string folder;
+};
 struct DeleteFile {
     std::string file;
     std::int64_t copiedByLine = 0;  // the line whose copy this deletes, if any
@@ -43,7 +47,8 @@ struct LoggedFailure {
     std::string text;
     int error = 0;  // the system's error number of a failed step
 };
-using Action = std::variant<StartProgram, CopyFile, CreateFolder, DeleteFile, RefusedEntry, ErrorBox, LoggedFailure>;
+using Action =
+    std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, ErrorBox, LoggedFailure>;
 
 struct LineRecord {
     std::int64_t number = 0;

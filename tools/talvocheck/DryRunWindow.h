@@ -22,6 +22,7 @@ public:
     void enableClose(bool) override {}
     void showErrorBox(const std::string&, const std::string&) override {}
     void pump() override {}
+    void answerSentMessages() override {}
 
 private:
     DryRunRecord& record_;

@@ -76,6 +76,7 @@ public:
     }
     void operator()(const CopyFile& a) const { begin("copy").field("from", a.source).field("to", a.target).end(); }
     void operator()(const CreateFolder& a) const { begin("createFolder").field("folder", a.folder).end(); }
+    void operator()(const RemoveFolder& a) const { begin("removeFolder").field("folder", a.folder).end(); }
     void operator()(const DeleteFile& a) const { begin("delete").field("file", a.file).end(); }
     void operator()(const RefusedEntry& a) const { begin("refused").field("entry", a.entry).end(); }
     void operator()(const ErrorBox& a) const

@@ -31,6 +31,7 @@ public:
     }
     void operator()(const CopyFile& a) const { text("copy ").quoted(a.source).text(" to ").quoted(a.target); }
     void operator()(const CreateFolder& a) const { text("create the folder ").quoted(a.folder); }
+    void operator()(const RemoveFolder& a) const { text("remove the folder ").quoted(a.folder); }
     void operator()(const DeleteFile& a) const { text("delete ").quoted(a.file); }
     void operator()(const RefusedEntry& a) const { text("skip the entry: refused path ").quoted(a.entry); }
     void operator()(const ErrorBox& a) const
