@@ -99,6 +99,7 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
     // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
     SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
     LeaveDialogKeysToNavigation(Memo1);
+    memo1Log_.setEdit(Memo1);
     SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, 100);
     SendMessageA(ProgressBar1, PBM_SETSTEP, 1, 0);
 }
@@ -355,29 +356,17 @@ void TFormTalvoInst::arrange(int clientWidth, int clientHeight)
 
 void TFormTalvoInst::logLine(const std::string& text)
 {
-    pendingLog_ += text;
-    pendingLog_ += "\r\n";
+    log_.addLine(text);
 }
 
 void TFormTalvoInst::flushLog() noexcept
 {
-    if (pendingLog_.empty()) {
-        return;
-    }
-    // Taken out first: the control reports the change to the window, which shows what is pending
-    // after every message it handles.
-    const std::string lines = std::move(pendingLog_);
-    pendingLog_.clear();
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(Memo1));
-    SendMessageA(Memo1, EM_SETSEL, end, static_cast<LPARAM>(end));
-    SendMessageA(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
-    SendMessageA(Memo1, EM_SCROLLCARET, 0, 0);
+    log_.show();
 }
 
 void TFormTalvoInst::clearLog()
 {
-    pendingLog_.clear();
-    SetWindowTextA(Memo1, "");
+    log_.clear();
 }
 
 void TFormTalvoInst::setProgressMax(int maximum)

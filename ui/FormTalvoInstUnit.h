@@ -5,10 +5,12 @@
 #include <string>
 
 #include "handlers/FormLayout.h"
+#include "handlers/LogView.h"
 #include "platform/OsServices.h"
 #include "platform/WindowOperations.h"
 #include "platform/win32/MessageWaitObserver.h"
 #include "platform/win32/Win32Handles.h"
+#include "ui/EditLogControl.h"
 #include "ui/FBrowse.h"
 #include "ui/MessageLoop.h"
 #include "ui/WindowBase.h"
@@ -82,10 +84,10 @@ private:
     UniqueFont labelFont_;
     SIZE designedClient_{};
     HWND lastFocus_ = nullptr;
-    // Lines logged since the log was last shown. Under Wine every append to the edit control costs
-    // about 20 ms, so the lines go to the control together, before the thread next handles a
-    // message, and nobody sees the log without them.
-    std::string pendingLog_;
+    // Memo1's text, shown (flushLog) before the thread next handles a message and when a handler
+    // ends.
+    EditLogControl memo1Log_;
+    LogView log_{memo1Log_};
     int runs_ = 0;
     bool waiting_ = false;
     bool endAnnounced_ = false;

@@ -1,0 +1,118 @@
+// The main window's log on the real edit control: every append costs a Wine window about 20 ms,
+// so what is logged between two showings reaches Memo1 in one append, and each moment at which
+// the window can be seen shows it.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/Win32OsServices.h"
+#include "tests/win32/support/TempFolder.h"
+#include "ui/FormTalvoInstUnit.h"
+#include "ui/MessageLoop.h"
+
+namespace talvo {
+namespace {
+
+using testing::TempFolder;
+
+// Counts the appends that reach the edit control, below the procedures the window put there.
+WNDPROC g_memoProc = nullptr;
+int g_appends = 0;
+
+LRESULT CALLBACK CountingMemoProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == EM_REPLACESEL) {
+        ++g_appends;
+    }
+    return CallWindowProcA(g_memoProc, control, message, wParam, lParam);
+}
+
+HWND FindMemo(HWND form)
+{
+    HWND child = nullptr;
+    while ((child = FindWindowExA(form, child, "Edit", nullptr)) != nullptr) {
+        if ((GetWindowLongA(child, GWL_STYLE) & ES_MULTILINE) != 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+std::string TextOf(HWND control)
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Presses OK on the error box that the window's thread shows, from another thread.
+void PressOkOnTheBox(const char* caption)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        if (HWND box = FindWindowA("#32770", caption)) {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        Sleep(10);
+    }
+}
+
+struct Moment {
+    const char* name;
+    std::function<void()> happen;
+};
+
+TEST(FormLog, EachMomentTheWindowCanBeSeenShowsAllLinesInOneAppend)
+{
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&classes);
+    Win32OsServices os;
+    MessageLoop loop;
+    TFormTalvoInst form(os, loop, "Talvo");
+    form.create(GetModuleHandleA(nullptr), nullptr);
+    os.setMessageWaitObserver(&form);
+    const HWND memo = FindMemo(form.handle());
+    ASSERT_NE(memo, nullptr);
+    g_memoProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingMemoProc)));
+    TempFolder folder;
+
+    const std::vector<Moment> moments = {
+        {"pump", [&] { form.pump(); }},
+        {"sleep", [&] { os.sleep(1); }},
+        {"launch", [&] { os.launch(folder / "fehlt.exe", std::nullopt, folder.path()); }},
+        {"error box",
+         [&] {
+             std::thread presser(PressOkOnTheBox, "Protokolltest");
+             form.showErrorBox("Fehler", "Protokolltest");
+             presser.join();
+         }},
+        {"handler end", [&] { SendMessageA(form.handle(), WM_NULL, 0, 0); }},
+    };
+    std::string expected;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        g_appends = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string line = std::string(moment.name) + " " + std::to_string(i);
+            form.logLine(line);
+            expected += line + "\r\n";
+        }
+        form.logLine("");
+        expected += "\r\n";
+        EXPECT_EQ(g_appends, 0) << "nothing shown before the moment";
+        moment.happen();
+        EXPECT_EQ(g_appends, 1);
+        EXPECT_EQ(TextOf(memo), expected);
+    }
+    os.setMessageWaitObserver(nullptr);
+}
+
+}  // namespace
+}  // namespace talvo
