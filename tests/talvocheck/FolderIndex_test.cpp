@@ -8,17 +8,17 @@ namespace {
 // Host names are UTF-8 here; the installer asks in Windows-1252.
 TEST(FolderIndex, FindsWhatWindowsWouldOpen)
 {
-    const FolderIndex index({{"Nord.str", false},
-                             {"\xC3\x9C"
-                              "bung.str",
-                              false},
-                             {"a.txt", false},
-                             {"A.TXT", false},
-                             {"b.txt", false},
-                             {"B.txt", false},
-                             {"dot.", false},
-                             {"\xE4\xB8\xAD.str", false},
-                             {"Strecken", true}});
+    const FolderIndex index(std::vector<HostEntry>{{"Nord.str", false},
+                                                   {"\xC3\x9C"
+                                                    "bung.str",
+                                                    false},
+                                                   {"a.txt", false},
+                                                   {"A.TXT", false},
+                                                   {"b.txt", false},
+                                                   {"B.txt", false},
+                                                   {"dot.", false},
+                                                   {"\xE4\xB8\xAD.str", false},
+                                                   {"Strecken", true}});
     struct Case {
         const char* name;
         const char* found;  // null: nothing

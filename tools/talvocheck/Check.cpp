@@ -26,9 +26,9 @@ std::int64_t CountLines(std::unique_ptr<ByteSource> script)
 class LineStream {
 public:
     LineStream(DryRunOs& os, const std::string& scriptPath, const DryRunPaths& paths, const ScriptFacts& facts,
-               std::int64_t lineCount, ReportWriter& writer, ReportTotals& totals)
+               const CdNames& names, std::int64_t lineCount, ReportWriter& writer, ReportTotals& totals)
             : reader_(os.openQuietly(scriptPath)),
-              findings_(paths, facts, lineCount),
+              findings_(paths, facts, names, lineCount),
               lineCount_(lineCount),
               writer_(writer),
               totals_(totals)
@@ -134,7 +134,8 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     }
     writer.begin(header);
 
-    stream.emplace(os, header.scriptPath, paths, facts, header.lineCount, writer, totals);
+    const CdNames names = ScanCdNames(paths.cdHostFolder(), given.cd);
+    stream.emplace(os, header.scriptPath, paths, facts, names, header.lineCount, writer, totals);
     try {
         RunInstallation(os, window, paths.installPath(), &events);
     } catch (const InOutError& error) {

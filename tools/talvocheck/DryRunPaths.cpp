@@ -103,8 +103,10 @@ DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
         if (result.last != nullptr && !result.last->directory) {
             break;
         }
-        const HostEntry* entry = indexOf(*result.hostPath).find(part);
+        const FolderIndex& index = indexOf(*result.hostPath);
+        const HostEntry* entry = index.find(part);
         if (entry == nullptr) {
+            result.unreadable = !index.readable();
             break;
         }
         result.hostPath = JoinHostPath(*result.hostPath, entry->name);
@@ -130,6 +132,16 @@ HostState DryRunPaths::stateOf(const Located& where) const
         return {};
     }
     return {found.last->directory ? PathKind::Directory : PathKind::File, found.last->readOnly, found.last->hidden, 0};
+}
+
+std::optional<std::string> DryRunPaths::unreadableFolderOn(const std::string& windowsPath) const
+{
+    const Located where = locate(windowsPath);
+    if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
+        return std::nullopt;
+    }
+    const Walk found = walk(where);
+    return found.unreadable ? found.hostPath : std::nullopt;
 }
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const

@@ -51,6 +51,7 @@ public:
     const std::string& cdPath() const { return cd_.windowsPath; }
     const std::string& installPath() const { return install_.windowsPath; }
     bool installIsStandIn() const { return !install_.hostFolder; }
+    const std::string& cdHostFolder() const { return *cd_.hostFolder; }
 
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.
@@ -68,11 +69,16 @@ public:
     };
     HostFile hostFile(const std::string& windowsPath) const;
 
+    // The host folder on the way to a path below a root that cannot be listed, so that what lies
+    // below it cannot be told; none when every folder on the way could be read.
+    std::optional<std::string> unreadableFolderOn(const std::string& windowsPath) const;
+
 private:
     struct Walk {
         std::optional<std::string> hostPath;
         std::size_t resolved = 0;  // parts found
         const HostEntry* last = nullptr;
+        bool unreadable = false;  // stopped at a folder that cannot be listed
     };
     Walk walk(const Located& where) const;
     struct Known {

@@ -52,9 +52,39 @@ std::string AndLogs(const LoggedFailure* logged)
 
 }  // namespace
 
-FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, std::int64_t lineCount)
-        : paths_(paths), facts_(facts), lineCount_(lineCount)
+FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, const CdNames& names,
+                                 std::int64_t lineCount)
+        : paths_(paths), facts_(facts), names_(names), lineCount_(lineCount)
 {}
+
+void FindingsBuilder::addUnreadable(ReportLine& line, const std::string& hostFolder, const std::string& lookedFor)
+{
+    std::string shown = hostFolder;
+    for (const CdNames::Unreadable& folder : names_.unreadable) {
+        if (folder.hostPath == hostFolder) {
+            shown = folder.shown;
+        }
+    }
+    Add(line, Severity::Error, "unreadable-folder",
+        "the folder " + Quoted(shown) +
+            " cannot be read here (no permission to list it), so nothing in it can be checked" +
+            (lookedFor.empty() ? std::string() : ", " + Quoted(lookedFor) + " included") +
+            "; make it readable and check again");
+    reportedUnreadable_.insert(hostFolder);
+}
+
+// A source that cannot be told to be on the CD or not: one finding for its folder, not one per file.
+bool FindingsBuilder::behindUnreadableFolder(ReportLine& entry, const std::string& path)
+{
+    const std::optional<std::string> folder = paths_.unreadableFolderOn(path);
+    if (!folder) {
+        return false;
+    }
+    if (reportedUnreadable_.count(*folder) == 0) {
+        addUnreadable(entry, *folder, path);
+    }
+    return true;
+}
 
 // Why Windows refuses to write or delete `path`, from its error number and what lies there now.
 std::string FindingsBuilder::whyRefused(int error, const std::string& path, const std::string& other) const
@@ -262,7 +292,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
         const LoggedFailure* logged = LoggedAfter(actions, i);
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
             if (!copy->sourceOnCd) {
-                if (sourcesMatter) {
+                if (sourcesMatter && !behindUnreadableFolder(entry, copy->source)) {
                     Add(entry, Severity::Error, "missing-source",
                         "the file to copy is not on the CD: " + Quoted(copy->source) + AndLogs(logged));
                 }
@@ -277,13 +307,13 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 const std::string& parameters = start->parameters.value_or("");
                 const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
                 const std::string package = parameters.substr(0, parameters.size() - switchLength);
-                if (sourcesMatter && !entry.text.empty() && !onCd(package)) {
+                if (sourcesMatter && !entry.text.empty() && !onCd(package) && !behindUnreadableFolder(entry, package)) {
                     Add(entry, Severity::Error, "missing-addon",
                         "the add-on package is not on the CD: " + Quoted(package));
                 }
             }
             if (!start->inInstallFolder && section != ScriptSection::AddOns && !start->found) {
-                if (sourcesMatter) {
+                if (sourcesMatter && !behindUnreadableFolder(entry, start->program)) {
                     Add(entry, Severity::Error, "missing-program",
                         "the program to start is not on the CD: " + Quoted(start->program) + AndLogs(logged));
                 }
@@ -348,6 +378,21 @@ void FindingsBuilder::checkEnd(ReportLine& last)
                     Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") + " after it, from " +
                     Quoted(facts_.firstLineAfterCtrlZ));
         }
+    }
+    for (const CdNames::Unreadable& folder : names_.unreadable) {
+        if (reportedUnreadable_.count(folder.hostPath) == 0) {
+            addUnreadable(last, folder.hostPath, "");
+        }
+    }
+    for (const CdNames::Collision& collision : names_.collisions) {
+        std::string named;
+        for (std::size_t i = 0; i < collision.paths.size(); ++i) {
+            named += (i == 0 ? "" : i + 1 == collision.paths.size() ? " and " : ", ") + Quoted(collision.paths[i]);
+        }
+        Add(last, Severity::Error, "name-collision",
+            named +
+                " are one name on the CD and on Windows, which tell neither letter case nor trailing blanks and "
+                "dots apart: the CD can hold only one of them; rename or remove the others");
     }
     if (!addOnsFound_ && !addOnsLookalike_ && !stopped_ && headerAccepted_) {
         Add(last, Severity::Warning, "no-addons",

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
+#include "tools/talvocheck/CdNames.h"
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
 #include "tools/talvocheck/ScriptFacts.h"
@@ -14,7 +16,7 @@ namespace talvo::check {
 // a time; what only the whole script shows lands on its last line.
 class FindingsBuilder {
 public:
-    FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, std::int64_t lineCount);
+    FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, const CdNames& names, std::int64_t lineCount);
 
     void check(ReportLine& line);
     // For the last line, once the run has ended.
@@ -22,6 +24,8 @@ public:
 
 private:
     bool onCd(const std::string& path) const;
+    bool behindUnreadableFolder(ReportLine& entry, const std::string& path);
+    void addUnreadable(ReportLine& line, const std::string& hostFolder, const std::string& lookedFor);
     std::string whyRefused(int error, const std::string& path, const std::string& other) const;
     void checkHeader(ReportLine& line);
     void checkEncoding(ReportLine& line);
@@ -32,6 +36,8 @@ private:
 
     const DryRunPaths& paths_;
     const ScriptFacts& facts_;
+    const CdNames& names_;
+    std::set<std::string> reportedUnreadable_;  // host folders
     std::int64_t lineCount_;
     bool headerAccepted_ = false;
     bool addOnsFound_ = false;

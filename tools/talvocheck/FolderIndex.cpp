@@ -5,7 +5,8 @@
 
 namespace talvo::check {
 
-FolderIndex::FolderIndex(std::vector<HostEntry> entries) : entries_(std::move(entries))
+FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
+        : readable_(entries.has_value()), entries_(std::move(entries).value_or(std::vector<HostEntry>()))
 {
     windowsNames_.reserve(entries_.size());
     byFold_.reserve(entries_.size());

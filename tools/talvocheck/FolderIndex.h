@@ -15,13 +15,17 @@ namespace talvo::check {
 // exact one wins, otherwise the first in the listing's order.
 class FolderIndex {
 public:
-    explicit FolderIndex(std::vector<HostEntry> entries);
+    // No entries: a folder that cannot be listed.
+    explicit FolderIndex(std::optional<std::vector<HostEntry>> entries);
+
+    bool readable() const { return readable_; }
 
     // The entry Windows would open for `name` (trailing blanks and dots dropped, as Windows
     // drops them); none for a name no entry answers to.
     const HostEntry* find(const std::string& name) const;
 
 private:
+    bool readable_;
     std::vector<HostEntry> entries_;
     std::vector<std::string> windowsNames_;  // as the installer's ANSI calls see them
     std::unordered_map<std::string, std::vector<std::size_t>> byFold_;

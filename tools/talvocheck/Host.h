@@ -16,9 +16,12 @@ struct HostEntry {
     bool hidden = false;    // Windows only
 };
 
-// The entries of a folder, "." and ".." left out; empty when the folder cannot be listed.
-std::vector<HostEntry> ListHostFolder(const std::string& folder);
+// The entries of a folder, "." and ".." left out; none when the folder cannot be listed (no
+// permission to read it).
+std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder);
 std::string JoinHostPath(const std::string& folder, const std::string& name);
+// The characters that separate a host path's parts.
+extern const char* const kHostSeparators;
 // A host file name as the installer's ANSI APIs would see it; no value when they could not name it.
 std::optional<std::string> HostNameAsCp1252(const std::string& name);
 // True for an existing folder.

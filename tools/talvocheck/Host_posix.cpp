@@ -15,12 +15,14 @@ namespace {
 using UniqueDir = UniqueHandle<DIR*, closedir>;
 }  // namespace
 
-std::vector<HostEntry> ListHostFolder(const std::string& folder)
+const char* const kHostSeparators = "/";
+
+std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
     const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
-        return entries;
+        return std::nullopt;
     }
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;

@@ -17,12 +17,14 @@ using UniqueDir = UniqueHandle<DIR*, closedir>;
 
 // The C runtime's directory functions and the system's ANSI calls take and return ANSI text, the same text the
 // installer's ANSI calls see, so names need no conversion here.
-std::vector<HostEntry> ListHostFolder(const std::string& folder)
+const char* const kHostSeparators = "\\/";
+
+std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
     const UniqueDir dir(opendir(folder.c_str()));
     if (!dir) {
-        return entries;
+        return std::nullopt;
     }
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/Cp1252Case.h"
 #include "platform/UniqueHandle.h"
+#include "platform/WindowsPath.h"
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
 #include "tools/talvocheck/FixedCopy.h"
@@ -121,6 +123,20 @@ std::string ReadHostFile(const std::string& path)
     return bytes;
 }
 
+// True for a path that the CD and Windows take for the script, though the author's disk may not:
+// "DATA.TXT" or "data.txt." in the CD folder.
+bool NamesTheScriptOnTheCd(const std::string& typed, const std::string& cdFolder)
+{
+    const std::size_t separator = typed.find_last_of(kHostSeparators);
+    const std::string folder = separator == std::string::npos ? "." : typed.substr(0, separator + 1);
+    const std::string name = separator == std::string::npos ? typed : typed.substr(separator + 1);
+    const std::optional<std::string> windowsName = HostNameAsCp1252(name);
+    return windowsName &&
+           talvo::FoldCp1252(std::string(talvo::WithoutTrailingBlanksAndDots(*windowsName))) ==
+               talvo::FoldCp1252("data.txt") &&
+           SameHostFile(folder, cdFolder);
+}
+
 // Writes the corrected copy of the script; never over the script itself.
 void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
 {
@@ -130,7 +146,7 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
     if (script.error != 0) {
         throw InputError{"no corrected copy: the script \"" + scriptTyped + "\" cannot be read"};
     }
-    if (SameHostFile(script.path, typed)) {
+    if (SameHostFile(script.path, typed) || NamesTheScriptOnTheCd(typed, options.cd)) {
         throw InputError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
     }
     const FixedScript fixed = FixScript(ReadHostFile(script.path));

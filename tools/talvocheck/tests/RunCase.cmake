@@ -20,7 +20,7 @@ cmake_minimum_required(VERSION 3.25)
 # Every other case also checks that the JSON report parses and gives the same status.
 # {CD} and {INSTALL} stand for the folders as the installer sees them, {CD-GIVEN} and
 # {INSTALL-GIVEN} for them as given on the command line, {SCRIPT} for the script's path as the
-# findings name it (the CD folder as given, then data.txt).
+# findings name it (the CD folder as given, then data.txt), {SEP} for the host's path separator.
 #
 # Variables: CHECKER, CASE (the case's folder), WINDOWS (the checker is a Windows program run
 # through EMULATOR).
@@ -133,10 +133,11 @@ function(expand out text json)
   set(cd_given "${cd_arg}")
   set(install_given "${install_arg}")
   if(WINDOWS)
-    set(script_given "${cd_arg}\\data.txt")
+    set(separator "\\")
   else()
-    set(script_given "${cd_arg}/data.txt")
+    set(separator "/")
   endif()
+  set(script_given "${cd_arg}${separator}data.txt")
   if(json)
     foreach(value cd_value install_value cd_given install_given script_given)
       string(REPLACE "\\" "\\\\" ${value} "${${value}}")
@@ -147,6 +148,7 @@ function(expand out text json)
   string(REPLACE "{CD-GIVEN}" "${cd_given}" text "${text}")
   string(REPLACE "{INSTALL-GIVEN}" "${install_given}" text "${text}")
   string(REPLACE "{SCRIPT}" "${script_given}" text "${text}")
+  string(REPLACE "{SEP}" "${separator}" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
