@@ -8,6 +8,7 @@
 
 #include "install/DirectoryPreparation.h"
 #include "install/FailureReasons.h"
+#include "install/FilesInUse.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "location/InstallFolder.h"
@@ -94,6 +95,8 @@ private:
     void keepAnswering();
     void stop(const char* boxText);
     void end(const std::string& lastLogLine);
+    // Returns false when the user has chosen to end the run instead.
+    bool waitUntilFilesAreFree(const std::string& scriptPath);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
     // folder.
     bool installFolderStillValid();
@@ -103,7 +106,7 @@ private:
     void sectionBegins(ScriptSection section);
 
     // Steps 4 to 11; an abort ends them early.
-    void carryOutSections(ScriptReader& script);
+    void carryOutSections(ScriptReader& script, const std::string& scriptPath);
     // Each of these two returns false when it has aborted the run.
     bool runUpdateEntry(const std::string& line);
     bool carryOut(Step step, const std::string& line);
@@ -374,9 +377,30 @@ void Run::deleteFile(const std::string& line)
     }
 }
 
-void Run::carryOutSections(ScriptReader& script)
+// A file that another program holds (most often Talvo itself, still running) could be neither
+// replaced nor deleted, and the installation would be left half old, half new: nothing is changed
+// until the user has closed that program, or has ended the run.
+bool Run::waitUntilFilesAreFree(const std::string& scriptPath)
+{
+    for (;;) {
+        const std::vector<std::string> files = FindFilesInUse(os_, scriptPath, installPath_);
+        if (files.empty()) {
+            return true;
+        }
+        const std::string text = FilesInUseMessage(files, os_.programsUsing(files));
+        if (window_.showRetryBox(text, "Talvo") == BoxAnswer::Cancel) {
+            return false;
+        }
+    }
+}
+
+void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
 {
     if (!installFolderStillValid()) {
+        return;
+    }
+    if (!waitUntilFilesAreFree(scriptPath)) {
+        end("Installation abgebrochen");
         return;
     }
     std::string line = nextLine(script, ScriptSection::Updates);
@@ -460,7 +484,7 @@ bool Run::execute()
     }
     sectionBegins(ScriptSection::Updates);
 
-    carryOutSections(script);
+    carryOutSections(script, scriptPath);
 
     script.close();
     window_.enableStart(true);

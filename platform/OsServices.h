@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -78,6 +79,13 @@ public:
     virtual std::uint64_t tickCount() = 0;
     // Opens an existing file with read access, sharing it for reading only; failures raise InOutError.
     virtual std::unique_ptr<ByteSource> openTextFile(const std::string& path) = 0;
+    // True when another program holds the file so that it can be neither replaced nor deleted now:
+    // opening it for writing and deleting, sharing everything, fails with a sharing or lock
+    // violation. An absent file is not in use. Changes nothing, not even the file's times.
+    virtual bool fileInUse(const std::string& path) = 0;
+    // The names of the programs that hold any of these files, each once, as the system names them;
+    // empty when the system cannot tell.
+    virtual std::vector<std::string> programsUsing(const std::vector<std::string>& paths) = 0;
 
     // Registry primitives. Open and create return no value when the system refuses.
     virtual std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,

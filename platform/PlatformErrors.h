@@ -9,6 +9,8 @@ namespace talvo {
 constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
+constexpr int kErrorSharingViolation = 32;
+constexpr int kErrorLockViolation = 33;
 constexpr int kErrorDirectoryNotEmpty = 145;
 constexpr int kErrorDirectoryName = 267;
 constexpr int kErrorAlreadyExists = 183;

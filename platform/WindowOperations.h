@@ -4,6 +4,8 @@
 
 namespace talvo {
 
+enum class BoxAnswer { Retry, Cancel };
+
 // What the logic asks of the main window. The main window provides these on its controls;
 // the logic never touches a window otherwise.
 class WindowOperations {
@@ -20,6 +22,9 @@ public:
     virtual void enableClose(bool enabled) = 0;
     // A modal error box with the error icon and an OK button; returns when the user presses OK.
     virtual void showErrorBox(const std::string& text, const std::string& caption) = 0;
+    // A modal box with the warning icon and the buttons Wiederholen and Abbrechen; returns the one
+    // the user pressed.
+    virtual BoxAnswer showRetryBox(const std::string& text, const std::string& caption) = 0;
     // Handles every pending message of the window's thread, then returns.
     virtual void pump() = 0;
     // Answers the messages sent to the window's thread and repaints its windows, as a sleep does:

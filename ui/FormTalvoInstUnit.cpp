@@ -400,6 +400,15 @@ void TFormTalvoInst::showErrorBox(const std::string& text, const std::string& ca
     MessageBoxA(handle(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
+// MessageBoxA runs its own message loop, so the window goes on answering sent messages and
+// repainting while the box is open, as it does for the error box.
+BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::string& caption)
+{
+    flushLog();
+    const int pressed = MessageBoxA(handle(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING);
+    return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
+}
+
 void TFormTalvoInst::pump()
 {
     flushLog();

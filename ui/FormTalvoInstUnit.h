@@ -41,6 +41,7 @@ public:
     void enableStart(bool enabled) override;
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
+    BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
 

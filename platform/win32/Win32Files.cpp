@@ -167,11 +167,16 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
         ProtectionLifted protection(target);
         if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
-            const FileResult failure = LastError();
+            FileResult failure = LastError();
             protection.giveBack();
             // The copy took the source's attributes; a read-only one would refuse to go.
             SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(temporary.c_str());
+            // The move onto a file that another program holds fails with "access denied"; a direct
+            // copy would say what the user can do something about: the file is in use.
+            if (failure.error == ERROR_ACCESS_DENIED && fileInUse(target)) {
+                failure.error = ERROR_SHARING_VIOLATION;
+            }
             return failure;
         }
         return FileResult{};

@@ -23,6 +23,8 @@ public:
     void sleep(unsigned milliseconds) override;
     std::uint64_t tickCount() override;
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+    bool fileInUse(const std::string& path) override;
+    std::vector<std::string> programsUsing(const std::vector<std::string>& paths) override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;

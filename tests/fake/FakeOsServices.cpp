@@ -180,6 +180,16 @@ void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, i
     readFailures_[keyOf(path)] = ReadFailure{bytes, code};
 }
 
+void FakeOsServices::holdFile(const std::string& path, std::string program)
+{
+    holders_[keyOf(path)] = std::move(program);
+}
+
+void FakeOsServices::releaseFile(const std::string& path)
+{
+    holders_.erase(keyOf(path));
+}
+
 bool FakeOsServices::hasFile(const std::string& path) const
 {
     const Node* node = find(path);
@@ -296,6 +306,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
+    } else if (holders_.count(targetKey) != 0) {
+        error = kErrorSharingViolation;
     }
     trace_.add("copy " + source + " -> " + target + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -324,6 +336,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (it->second.directory || it->second.options.readOnly) {
         error = kErrorAccessDenied;
+    } else if (holders_.count(key) != 0) {
+        error = kErrorSharingViolation;
     }
     trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -377,11 +391,34 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
     if (node->directory) {
         throw InOutError(kErrorAccessDenied);
     }
+    if (holders_.count(key) != 0) {
+        throw InOutError(kErrorSharingViolation);
+    }
     std::optional<ReadFailure> failure;
     if (const auto it = readFailures_.find(key); it != readFailures_.end()) {
         failure = it->second;
     }
     return std::make_unique<Source>(*this, path, node->content, failure);
+}
+
+bool FakeOsServices::fileInUse(const std::string& path)
+{
+    inUseChecks.push_back(path);
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    return node != nullptr && !node->directory && holders_.count(keyOf(path)) != 0;
+}
+
+std::vector<std::string> FakeOsServices::programsUsing(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> programs;
+    for (const std::string& path : paths) {
+        const auto holder = holders_.find(keyOf(path));
+        if (holder != holders_.end() && !holder->second.empty() &&
+            std::find(programs.begin(), programs.end(), holder->second) == programs.end()) {
+            programs.push_back(holder->second);
+        }
+    }
+    return programs;
 }
 
 // ---- registry ------------------------------------------------------------------------------------

@@ -53,6 +53,11 @@ public:
     // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
     // target stays as it was, as the real copy leaves it.
     void failCopyTo(const std::string& target, int code);
+    // Another program holds the file open without sharing, as a running program holds its own
+    // files: deleting, replacing or opening it fails with 32. The
+    // system names `program` as the holder; an empty name: it names none, as under Wine.
+    void holdFile(const std::string& path, std::string program = {});
+    void releaseFile(const std::string& path);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -65,6 +70,8 @@ public:
     // Lets virtual time pass as a slow operation of the system would.
     void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
     int openScriptHandles() const { return openHandles_; }
+    // Every path asked about with fileInUse, in order.
+    std::vector<std::string> inUseChecks;
     // Records directory tests and file tests in the trace as well (off by default: they are many).
     bool traceTests = false;
 
@@ -83,6 +90,8 @@ public:
     void sleep(unsigned milliseconds) override;
     std::uint64_t tickCount() override { return now_; }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+    bool fileInUse(const std::string& path) override;
+    std::vector<std::string> programsUsing(const std::vector<std::string>& paths) override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;
@@ -123,6 +132,7 @@ private:
     std::map<std::string, int> openFailures_;
     std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, int> copyFailures_;
+    std::map<std::string, std::string> holders_;  // held files and the programs that hold them
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
 

@@ -49,6 +49,14 @@ void FakeWindow::showErrorBox(const std::string& text, const std::string& captio
     trace_.add("error box [" + caption + "] " + text);
 }
 
+BoxAnswer FakeWindow::showRetryBox(const std::string& text, const std::string& caption)
+{
+    trace_.add("retry box [" + caption + "] " + text);
+    const BoxAnswer answer = onRetryBox ? onRetryBox(text) : BoxAnswer::Cancel;
+    trace_.add(answer == BoxAnswer::Retry ? "retry" : "cancel");
+    return answer;
+}
+
 void FakeWindow::pump()
 {
     ++pumps;

@@ -23,6 +23,8 @@ public:
     void enableStart(bool enabled) override;
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
+    // Answers with `onRetryBox`, Abbrechen without one.
+    BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
 
@@ -35,6 +37,8 @@ public:
     bool startEnabled = false;
     bool closeEnabled = true;
     int pumps = 0;
+    // Called for every retry box with its text, e.g. to release a file before answering.
+    std::function<BoxAnswer(const std::string& text)> onRetryBox;
 
 private:
     Trace& trace_;

@@ -43,10 +43,17 @@ Events Begin(int progressMax)
             "step"};
 }
 
+// After the folder test: the script read once more for files in use, none of them in use here.
 Events UpdatesStart()
 {
-    return {"step", "log ",       "log Starte Programm-Update, bitte warten",
-            "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
+    return {std::string("open ") + kScript,
+            std::string("close ") + kScript,
+            "step",
+            "log ",
+            "log Starte Programm-Update, bitte warten",
+            "log ",
+            "sleep 4000",
+            "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
             "log "};
 }
 

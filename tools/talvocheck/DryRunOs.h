@@ -30,6 +30,9 @@ public:
     void sleep(unsigned milliseconds) override;
     std::uint64_t tickCount() override { return record_.elapsedMilliseconds; }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
+    // No program holds a file of a dry run.
+    bool fileInUse(const std::string&) override { return false; }
+    std::vector<std::string> programsUsing(const std::vector<std::string>&) override { return {}; }
 
     // The run touches no registry; a dry run has none.
     std::optional<RegistryKey> regOpenKey(RegistryKey, const std::string&, RegistryAccess) override { return {}; }

@@ -21,6 +21,8 @@ public:
     void enableStart(bool) override {}
     void enableClose(bool) override {}
     void showErrorBox(const std::string&, const std::string&) override {}
+    // Never asked: no file of a dry run is in use.
+    BoxAnswer showRetryBox(const std::string&, const std::string&) override { return BoxAnswer::Cancel; }
     void pump() override {}
     void answerSentMessages() override {}
 
