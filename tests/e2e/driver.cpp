@@ -540,6 +540,27 @@ std::string TextSize(const std::string& face, int height, const std::string& tex
     return std::to_string(size.cx) + " " + std::to_string(size.cy);
 }
 
+// The buttons of a message box, in their order, one a line.
+std::string BoxButtons(HWND box)
+{
+    std::string buttons;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Button" && IsWindowVisible(child)) {
+            buttons += TextOf(child) + "\n";
+        }
+    }
+    return buttons;
+}
+
+// A named event that a helper process sets once it is in place.
+void WaitForEvent(const std::string& name, DWORD timeout)
+{
+    const talvo::UniqueKernelHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+    if (!event || WaitForSingleObject(event.get(), timeout) != WAIT_OBJECT_0) {
+        Fail("event " + name + " was not set");
+    }
+}
+
 int Usage()
 {
     std::fputs(
@@ -551,6 +572,7 @@ int Usage()
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
+        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel | wait-event NAME MS\n"
         "       driver text-size FACE HEIGHT TEXT\n"
         "       driver count CAPTION\n"
         "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
@@ -656,6 +678,12 @@ int wmain(int argc, wchar_t** wargv)
         Print(text != nullptr ? TextOf(text) + "\n" : "\n");
     } else if (command == "ok") {
         PostMessageA(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
+    } else if (command == "box-buttons") {
+        Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
+    } else if (command == "box-press" && args.size() == 3 && (args[2] == "retry" || args[2] == "cancel")) {
+        PostMessageA(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, args[2] == "retry" ? IDRETRY : IDCANCEL, 0);
+    } else if (command == "wait-event" && args.size() == 3) {
+        WaitForEvent(caption, number(2));
     } else if (command == "no-box") {
         if (FindTopLevel(caption, "#32770") != nullptr) {
             Fail("a message box \"" + caption + "\" is open");

@@ -84,9 +84,13 @@ classes_default() {
     sed -n 's/^ *(Default) *REG_SZ *//p' "$work/query.log" | tr -d '\r'
 }
 
+# With installer_lang set (de_DE.UTF-8), Wine shows the system's own texts (the buttons of a
+# message box) in that language, as Windows of that language does; the host needs no such locale.
+installer_lang=
 start_installer() {
     cp "$INSTALLER" "$cd_folder/TalvoInstall.exe"
-    (cd "$cd_folder" && exec wine 'C:\CD\TalvoInstall.exe' >"$work/installer.log" 2>&1 </dev/null) &
+    (cd "$cd_folder" && exec env ${installer_lang:+LANG=$installer_lang LC_ALL=$installer_lang} wine 'C:\CD\TalvoInstall.exe' \
+        >"$work/installer.log" 2>&1 </dev/null) &
     app_pid=$!
 }
 

@@ -178,6 +178,39 @@ TEST_F(Win32Run, MissingUpdaterIsLoggedAndStopsTheRun)
     EXPECT_FALSE(logged("Installiere: " + cd + "\\addon.tad"));
 }
 
+// Talvo still running holds its files: the run changes nothing until it is closed.
+TEST_F(Win32Run, WaitsForAFileHeldByAnotherProgram)
+{
+    cdFile("data.txt", "[Updates]\r\nliesmich.txt\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat");
+    cdFile("liesmich.txt", "Hinweise neu");
+    WriteTextFile(install + "\\liesmich.txt", "Hinweise alt");
+    WriteTextFile(install + "\\alt.dat", "alt");
+    std::vector<std::string> boxes;
+    window.onRetryBox = [&](const std::string& text) {
+        boxes.push_back(text);
+        return BoxAnswer::Cancel;
+    };
+    {
+        testing::HelperProcess talvo("lock", install + "\\liesmich.txt");
+        run();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("\n" + install + "\\liesmich.txt\n"), std::string::npos) << boxes[0];
+        EXPECT_EQ(window.log.back(), "Installation abgebrochen");
+        EXPECT_EQ(ReadTextFile(install + "\\alt.dat"), "alt");
+
+        window.onRetryBox = [&](const std::string& text) {
+            boxes.push_back(text);
+            talvo.stop();
+            return BoxAnswer::Retry;
+        };
+        run();
+    }
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    EXPECT_EQ(ReadTextFile(install + "\\liesmich.txt"), "Hinweise neu");
+    EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
+}
+
 // Names that Windows takes for devices are refused before they reach the system.
 TEST_F(Win32Run, RefusesDeviceNames)
 {

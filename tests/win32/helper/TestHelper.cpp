@@ -1,9 +1,12 @@
 // A second process for the Win32 tests: something the code under test must see from outside.
 //   window <title> <ready event> <stop event>  keeps a hidden top-level window with that title
 //   hold <path> <ready event> <stop event>     keeps the file open for writing (sharing read and write)
+//   lock <path> <ready event> <stop event>     keeps the file open sharing nothing, as a running
+//                                              program holds its own files
 //   echo <output file> [words...]              writes its working folder and its words, one a line
-// The first two signal the ready event once in place and end when the stop event is set, or after
-// a bound so that a failed test leaves nothing behind.
+// These signal the ready event once in place and end when the stop event is set, or after a bound
+// so that a failed test leaves nothing behind. The events are made when they do not exist yet, so
+// a script can start the helper and wait for it by the events' names.
 #include <windows.h>
 
 #include <cstdio>
@@ -16,11 +19,11 @@ namespace {
 using talvo::UniqueKernelHandle;
 using UniqueFile = talvo::UniqueHandle<FILE*, std::fclose>;
 
-constexpr DWORD kBoundMs = 30000;
+constexpr DWORD kBoundMs = 60000;
 
 UniqueKernelHandle OpenNamedEvent(const char* name)
 {
-    return UniqueKernelHandle(OpenEventA(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, name));
+    return UniqueKernelHandle(CreateEventA(nullptr, TRUE, FALSE, name));
 }
 
 // Waits for the stop event while handling the thread's messages, as a window's owner must.
@@ -51,22 +54,28 @@ int HoldWindow(const char* title, const char* ready, const char* stop)
         return 2;
     }
     const UniqueKernelHandle stopEvent = OpenNamedEvent(stop);
-    SetEvent(OpenNamedEvent(ready).get());
+    // Kept open while the helper is in place: an event whose last handle closes is gone, and one
+    // that a script waits for may be opened after it was set.
+    const UniqueKernelHandle readyEvent = OpenNamedEvent(ready);
+    SetEvent(readyEvent.get());
     WaitForStop(stopEvent.get());
     DestroyWindow(window);
     return 0;
 }
 
-int HoldFile(const char* path, const char* ready, const char* stop)
+int HoldFile(const char* path, DWORD sharing, const char* ready, const char* stop)
 {
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return 2;
     }
     const UniqueKernelHandle held(file);
     const UniqueKernelHandle stopEvent = OpenNamedEvent(stop);
-    SetEvent(OpenNamedEvent(ready).get());
+    // Kept open while the helper is in place: an event whose last handle closes is gone, and one
+    // that a script waits for may be opened after it was set.
+    const UniqueKernelHandle readyEvent = OpenNamedEvent(ready);
+    SetEvent(readyEvent.get());
     WaitForSingleObject(stopEvent.get(), kBoundMs);
     return 0;
 }
@@ -101,7 +110,10 @@ int main(int argc, char** argv)
         return HoldWindow(argv[2], argv[3], argv[4]);
     }
     if (mode == "hold" && argc == 5) {
-        return HoldFile(argv[2], argv[3], argv[4]);
+        return HoldFile(argv[2], FILE_SHARE_READ | FILE_SHARE_WRITE, argv[3], argv[4]);
+    }
+    if (mode == "lock" && argc == 5) {
+        return HoldFile(argv[2], 0, argv[3], argv[4]);
     }
     if (mode == "echo" && argc >= 3) {
         return Echo(argc, argv);
