@@ -1,9 +1,11 @@
 // Any bytes as "data.txt": the reader must split them exactly as the line rules say, and the whole
 // run on the fakes must end (normally or with the platform's I/O error) without touching anything
 // outside the installation folder and with the script closed.
+// A run that finds a file in use and is cancelled in its box must have changed nothing.
 //
 // Input layout: byte 0 chooses the scenario (see Scenario), byte 1 is its parameter, the rest is
-// the script.
+// the script. With bit 7 of the parameter set, another program holds alt.dat of the installation
+// folder.
 
 #include <algorithm>
 #include <cstdint>
@@ -261,6 +263,11 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
         }
     }
 
+    if (parameter & 0x80) {
+        os.holdFile(installPath + "\\alt.dat", "Talvo");
+    }
+    const auto before = os.files();
+
     int secondRuns = 0;
     const auto action = static_cast<PumpAction>((scenario >> kPumpActionShift) & 3);
     window.onPump(1 + parameter % 16, [&] {
@@ -328,6 +335,19 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
         }
     }
     Check(secondRuns <= 1, "a pump action ran twice");
+
+    // The box is answered with Abbrechen: the run that showed it must have ended before it changed
+    // anything, and before its first pump, where anything else could have happened.
+    const bool boxShown = std::any_of(trace.events.begin(), trace.events.end(),
+                                      [](const std::string& event) { return event.rfind("retry box ", 0) == 0; });
+    if (boxShown) {
+        Check(parameter & 0x80, "a box for files in use with none in use");
+        Check(window.pumps == 0 && os.files() == before && window.log.back() == "Installation abgebrochen",
+              "a run cancelled for files in use changed something");
+        Check(std::none_of(trace.events.begin(), trace.events.end(),
+                           [](const std::string& event) { return event.rfind("launch ", 0) == 0; }),
+              "a run cancelled for files in use started a program");
+    }
 }
 
 }  // namespace
