@@ -117,6 +117,9 @@ private:
     void deleteFile(const std::string& line);
 
     bool copyIntoInstallFolder(const std::string& from, const std::string& to);
+    // A path longer than Windows allows is refused here, as the system would, and never handed to
+    // it: the failure is logged, with the system's number for it.
+    bool fitsWindows(FailedStep step, const std::string& path, const std::string& target = {});
     // Starts a program with the installation folder as its working folder; a failure is logged.
     // `parameterPath` is a path that the parameter text hands over, checked like the program's.
     void launch(const std::string& program, const std::optional<std::string>& parameters,
@@ -183,6 +186,9 @@ bool Run::installFolderStillValid()
 // shell's own copies from a CD are.
 bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
 {
+    if (!fitsWindows(FailedStep::Copy, from, to)) {
+        return false;
+    }
     FileResult result = os_.copyFile(from, to);
     if (result.ok()) {
         result = os_.makeWritable(to);
@@ -191,6 +197,15 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
         logFailure(FailedStep::Copy, result.error, from, to);
     }
     return result.ok();
+}
+
+bool Run::fitsWindows(FailedStep step, const std::string& path, const std::string& target)
+{
+    if (TooLongForWindows(path) || TooLongForWindows(target)) {
+        logFailure(step, kNameTooLong, path, target);
+        return false;
+    }
+    return true;
 }
 
 LaunchEvent Run::launchReported(const std::string& program, const std::optional<std::string>& parameters)
@@ -305,6 +320,10 @@ void Run::installUpdatePackage(const std::string& line)
 void Run::copyFile(const std::string& line)
 {
     const std::string targetPath = target(line);
+    // No folder is made for a copy that cannot be made.
+    if (!fitsWindows(FailedStep::Copy, source(line), targetPath)) {
+        return;
+    }
     // A folder that cannot be created makes the copy into it fail, which is reported; the folders
     // made for a copy that failed would only be left behind empty.
     const std::vector<std::string> created = PrepareDirectories(os_, FolderPart(targetPath));
@@ -370,6 +389,9 @@ void Run::installAddOn(const std::string& line)
 void Run::deleteFile(const std::string& line)
 {
     const std::string path = target(line);
+    if (!fitsWindows(FailedStep::Delete, path)) {
+        return;
+    }
     const FileResult result = os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
     if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {

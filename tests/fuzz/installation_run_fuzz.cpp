@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,35 +113,100 @@ bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::str
 }
 
 // The fake, with every write checked against the installation folders: a write must lie inside
-// one that holds the main executable at that moment.
+// one that holds the main executable at that moment. Every path the system is given is one that
+// Windows reads as it stands (no byte below 0x20, not too long), and what is started or read lies
+// on the CD or in an installation folder.
 class GuardedOs : public FakeOsServices {
 public:
     using FakeOsServices::FakeOsServices;
 
     void allowFolder(const std::string& folder) { folders_.push_back(folder); }
 
+    bool fileExists(const std::string& path) override
+    {
+        checkReadable(path, "file tested");
+        return FakeOsServices::fileExists(path);
+    }
+    bool directoryExists(const std::string& path) override
+    {
+        checkReadable(path, "folder tested");
+        return FakeOsServices::directoryExists(path);
+    }
     void createDirectory(const std::string& path) override
     {
+        checkReadable(path, "folder created");
         checkInside(path, "folder created");
         FakeOsServices::createDirectory(path);
     }
+    FileResult removeDirectory(const std::string& path) override
+    {
+        checkReadable(path, "folder removed");
+        checkInside(path, "folder removed");
+        return FakeOsServices::removeDirectory(path);
+    }
     FileResult copyFile(const std::string& source, const std::string& target) override
     {
+        checkReadable(source, "copy source");
+        checkReadable(target, "copy target");
+        Check(onCd(source), "copy source", "not on the CD: " + source);
         checkInside(target, "copy target");
         return FakeOsServices::copyFile(source, target);
     }
     FileResult makeWritable(const std::string& path) override
     {
+        checkReadable(path, "attributes changed");
         checkInside(path, "attributes changed");
         return FakeOsServices::makeWritable(path);
     }
     FileResult deleteFile(const std::string& path) override
     {
+        checkReadable(path, "file deleted");
         checkInside(path, "file deleted");
         return FakeOsServices::deleteFile(path);
     }
+    std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
+                        const std::string& workingFolder) override
+    {
+        checkReadable(file, "program started");
+        Check(onCd(file) || inAFolder(file), "program started", "neither on the CD nor installed: " + file);
+        if (parameters) {
+            // The updater is given a package of the installation folder, the manager one of the CD
+            // followed by its switch.
+            const std::string suffix = " /s";
+            const bool manager = parameters->size() >= suffix.size() &&
+                                 parameters->compare(parameters->size() - suffix.size(), suffix.size(), suffix) == 0;
+            const std::string package =
+                manager ? parameters->substr(0, parameters->size() - suffix.size()) : *parameters;
+            checkReadable(package, "package handed on");
+            Check(onCd(package) || inAFolder(package), "package handed on",
+                  "neither on the CD nor installed: " + package);
+        }
+        return FakeOsServices::launch(file, parameters, workingFolder);
+    }
+    std::unique_ptr<ByteSource> openTextFile(const std::string& path) override
+    {
+        checkReadable(path, "script opened");
+        return FakeOsServices::openTextFile(path);
+    }
 
 private:
+    static void checkReadable(const std::string& path, const char* what)
+    {
+        Check(!TooLongForWindows(path), what, "longer than Windows allows: " + std::to_string(path.size()));
+        Check(std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), what,
+              "holds a byte below 0x20: " + path);
+    }
+    bool onCd(const std::string& path)
+    {
+        return IsPrefix(SplitWindowsPath(currentDirectory()), SplitWindowsPath(path));
+    }
+    bool inAFolder(const std::string& path) const
+    {
+        return std::any_of(folders_.begin(), folders_.end(), [&](const std::string& folder) {
+            return IsPrefix(SplitWindowsPath(folder), SplitWindowsPath(path));
+        });
+    }
+
     void checkInside(const std::string& path, const char* what) const
     {
         // The folder itself may come up (an empty delete entry); the system refuses to copy onto

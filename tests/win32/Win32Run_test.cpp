@@ -227,5 +227,20 @@ TEST_F(Win32Run, RefusesDeviceNames)
     EXPECT_EQ(FileNames(install), std::vector<std::string>{"talvo.exe"});
 }
 
+// A copy whose source is missing leaves no folders behind that the run made for it; a folder
+// that was there before stays, and so does one that another program has put a file into.
+TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
+{
+    MakeFolders({install + "\\Strecken", install + "\\Fremd", install + "\\Fremd\\Neu"});
+    WriteTextFile(install + "\\Fremd\\Neu\\belegt.txt", "fremd");
+    cdFile("data.txt", "[Updates]\r\nStrecken\\Neu\\Tief\\fehlt.str\r\nFremd\\Neu\\Tief\\fehlt.str\r\n[Add-Ons]\r\n");
+
+    run();
+
+    EXPECT_EQ(window.log.back(), "Installation mit 2 Fehlern abgeschlossen");
+    EXPECT_EQ(FileNames(install + "\\Strecken"), std::vector<std::string>{});
+    EXPECT_EQ(FileNames(install + "\\Fremd\\Neu"), std::vector<std::string>{"belegt.txt"});
+}
+
 }  // namespace
 }  // namespace talvo

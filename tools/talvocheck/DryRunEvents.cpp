@@ -1,15 +1,31 @@
 #include "tools/talvocheck/DryRunEvents.h"
 
+#include "platform/WindowsPath.h"
+
 namespace talvo::check {
 
 void DryRunEvents::entryRefused(const RefusedEntryEvent& refused)
 {
-    record_.add(RefusedEntry{refused.shownEntry});
+    record_.add(RefusedEntry{refused.shownEntry, refused.fault});
     record_.add(LoggedFailure{refused.logLine});
 }
 
 void DryRunEvents::stepFailed(const StepFailure& failure)
 {
+    // The run hands no path longer than Windows allows to the system: it fails the step itself, so
+    // the dry-run system never hears of it.
+    if (failure.error == kNameTooLong && (TooLongForWindows(failure.path) || TooLongForWindows(failure.target))) {
+        switch (failure.step) {
+        case FailedStep::Start: record_.add(LaunchTooLong{failure.path}); break;
+        case FailedStep::Copy: {
+            const Located from = paths_.locate(failure.path);
+            const bool onCd = from.place == Located::Place::Cd && paths_.kindOf(from) == PathKind::File;
+            record_.add(CopyFile{failure.path, failure.target, onCd});
+            break;
+        }
+        case FailedStep::Delete: record_.add(DeleteFile{failure.path}); break;
+        }
+    }
     record_.add(LoggedFailure{failure.logLine, failure.error});
 }
 

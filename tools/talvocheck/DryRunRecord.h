@@ -37,6 +37,12 @@ struct DeleteFile {
 };
 struct RefusedEntry {
     std::string entry;  // as the log shows it: long entries cut
+    EntryFault fault = EntryFault::LeavesFolder;
+};
+// A program that the installer does not hand to the shell: its path, or the path of the package
+// it would be given, is longer than Windows allows.
+struct LaunchTooLong {
+    std::string path;
 };
 struct ErrorBox {
     std::string text;
@@ -47,8 +53,8 @@ struct LoggedFailure {
     std::string text;
     int error = 0;  // the system's error number of a failed step
 };
-using Action =
-    std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, ErrorBox, LoggedFailure>;
+using Action = std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, LaunchTooLong,
+                            ErrorBox, LoggedFailure>;
 
 struct LineRecord {
     std::int64_t number = 0;

@@ -4,6 +4,7 @@
 
 #include "install/ScriptEntries.h"
 #include "platform/Cp1252Case.h"
+#include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "tools/talvocheck/Cp1252.h"
@@ -282,6 +283,38 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
     }
 }
 
+// The installer's own rule says why it refuses the entry; a program or package to start or hand
+// on must lie on the CD, which a path that leaves its folder cannot.
+void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged)
+{
+    const ScriptSection section = *entry.record.section;
+    const UpdateEntryKind kind = ClassifyUpdateEntry(entry.text);
+    const bool source = section == ScriptSection::AddOns ||
+                        (section == ScriptSection::Updates &&
+                         (kind == UpdateEntryKind::Program || kind == UpdateEntryKind::UpdatePackage));
+    if (refused.fault == EntryFault::ForbiddenByte) {
+        Add(entry, Severity::Error, "forbidden-byte",
+            "the entry " + Shown(entry.text) +
+                " holds a byte that no Windows name holds (a control character such as NUL or TAB, or one of "
+                "< > \" | ? *), so Windows would read another name: the installer refuses it and skips the entry" +
+                AndLogs(logged));
+    } else if (refused.fault == EntryFault::LeavesFolder && source) {
+        Add(entry, Severity::Error, "source-outside-cd",
+            "the " +
+                std::string(section == ScriptSection::AddOns   ? "add-on package "
+                            : kind == UpdateEntryKind::Program ? "program "
+                                                               : "update package ") +
+                Quoted(refused.entry) +
+                " is not on the CD (the path leaves the CD's folder): the installer starts and hands on only files "
+                "of the CD, refuses it and skips the entry" +
+                AndLogs(logged));
+    } else {
+        Add(entry, Severity::Error, "refused-path",
+            "the installer refuses the path " + Quoted(refused.entry) +
+                " (it would reach outside its folder or name a device) and skips the entry" + AndLogs(logged));
+    }
+}
+
 // `sourcesMatter` is false for a line whose real fault has been named already.
 void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
 {
@@ -322,9 +355,12 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                     "the program " + Quoted(start->program) + " cannot be started" + AndLogs(logged));
             }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
-            Add(entry, Severity::Error, "refused-path",
-                "the installer refuses the path " + Quoted(refused->entry) +
-                    " (it would reach outside its folder or name a device) and skips the entry" + AndLogs(logged));
+            checkRefused(entry, *refused, logged);
+        } else if (const auto* tooLong = std::get_if<LaunchTooLong>(&action)) {
+            Add(entry, Severity::Error, "path-too-long",
+                "the path " + Quoted(ShownInLog(tooLong->path)) + " has " + std::to_string(tooLong->path.size()) +
+                    " characters, more than the " + std::to_string(kMaxFilePath) +
+                    " that Windows allows: the installer does not start the program" + AndLogs(logged));
         } else if (const auto* removal = std::get_if<DeleteFile>(&action)) {
             if (removal->copiedByLine != 0) {
                 Add(entry, Severity::Error, "deletes-copied",

@@ -33,6 +33,7 @@ private:
     bool checkMarkerLookalike(ReportLine& entry);
     void checkEntryText(ReportLine& entry);
     void checkActions(ReportLine& entry, bool sourcesMatter);
+    void checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged);
 
     const DryRunPaths& paths_;
     const ScriptFacts& facts_;

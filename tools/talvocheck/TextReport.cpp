@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/LogText.h"
 #include "tools/talvocheck/Report.h"
 #include "tools/talvocheck/ShownText.h"
 
@@ -34,6 +35,10 @@ public:
     void operator()(const RemoveFolder& a) const { text("remove the folder ").quoted(a.folder); }
     void operator()(const DeleteFile& a) const { text("delete ").quoted(a.file); }
     void operator()(const RefusedEntry& a) const { text("skip the entry: refused path ").quoted(a.entry); }
+    void operator()(const LaunchTooLong& a) const
+    {
+        text("do not start: the path is longer than Windows allows ").quoted(ShownInLog(a.path));
+    }
     void operator()(const ErrorBox& a) const
     {
         text("show the error box ").quoted(a.text).text(" (caption ").quoted(a.caption).text(")");
