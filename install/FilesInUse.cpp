@@ -62,7 +62,8 @@ void CheckUpdateEntry(InUseList& list, const std::string& line)
 
 }  // namespace
 
-std::vector<std::string> FindFilesInUse(OsServices& os, const std::string& scriptPath, const std::string& installPath)
+std::vector<std::string> FindFilesInUse(OsServices& os, const std::string& scriptPath, const std::string& installPath,
+                                        const std::function<void()>& betweenEntries)
 {
     InUseList list(os, installPath);
     // Talvo itself first: when it runs, it is the program the user has to close.
@@ -75,6 +76,7 @@ std::vector<std::string> FindFilesInUse(OsServices& os, const std::string& scrip
     }
     enum class Section { Updates, AddOns, Delete } section = Section::Updates;
     while (!script.atEnd()) {
+        betweenEntries();
         const std::string line = script.readLine();
         switch (section) {
         case Section::Updates:

@@ -405,7 +405,8 @@ void Run::deleteFile(const std::string& line)
 bool Run::waitUntilFilesAreFree(const std::string& scriptPath)
 {
     for (;;) {
-        const std::vector<std::string> files = FindFilesInUse(os_, scriptPath, installPath_);
+        const std::vector<std::string> files =
+            FindFilesInUse(os_, scriptPath, installPath_, [this] { keepAnswering(); });
         if (files.empty()) {
             return true;
         }
