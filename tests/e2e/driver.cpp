@@ -309,11 +309,16 @@ void SendKey(WORD key, bool up)
 
 // Real key presses, as the keyboard makes them, on the window brought to the foreground: they set
 // the key state that the dialog navigation reads (Shift for Shift+Tab), which posted key messages
-// do not.
+// do not. The keyboard's input goes to the foreground window's thread, so the keys wait until the
+// window is in the foreground.
 void TypeKeys(HWND window, const std::vector<std::string>& keys)
 {
-    SetForegroundWindow(window);
-    Sleep(200);
+    if (!PollUntil(5000, [&] {
+            SetForegroundWindow(window);
+            return GetForegroundWindow() == window;
+        })) {
+        Fail("the window does not come to the foreground");
+    }
     for (const std::string& key : keys) {
         const std::size_t plus = key.find('+');
         const std::string modifierName = plus == std::string::npos ? "" : key.substr(0, plus);
@@ -370,18 +375,6 @@ void ProbeAnswers(HWND window, DWORD duration, int untilEnabled = 0)
         Sleep(250);
     }
     Print(std::to_string(longest) + " ms longest answer of " + std::to_string(samples) + " samples\n");
-}
-
-// A key pressed and released on the focused control, through the installer's own message loop.
-void PressKey(HWND window, const std::string& key)
-{
-    const WPARAM code = key == "return" ? VK_RETURN : key == "escape" ? VK_ESCAPE : key == "space" ? VK_SPACE : 0;
-    const HWND focus = FocusOf(window);
-    if (code == 0 || focus == nullptr) {
-        Fail("cannot press " + key);
-    }
-    PostMessageA(focus, WM_KEYDOWN, code, 1);
-    PostMessageA(focus, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u));
 }
 
 // ---- the shell's folder dialog -----------------------------------------------------------------
@@ -565,7 +558,7 @@ int Usage()
 {
     std::fputs(
         "usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
-        "       driver click CAPTION BUTTON | key CAPTION return|escape|space | close CAPTION\n"
+        "       driver click CAPTION BUTTON | close CAPTION\n"
         "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
         "       driver probe CAPTION MS | probe-until-enabled CAPTION CONTROL-ID MS\n"
         "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
@@ -639,8 +632,6 @@ int wmain(int argc, wchar_t** wargv)
         ProbeAnswers(MainWindow(caption), number(2));
     } else if (command == "probe-until-enabled" && args.size() == 4) {
         ProbeAnswers(MainWindow(caption), number(3), static_cast<int>(number(2)));
-    } else if (command == "key" && args.size() == 3) {
-        PressKey(MainWindow(caption), args[2]);
     } else if (command == "close") {
         PostMessageA(MainWindow(caption), WM_CLOSE, 0, 0);
     } else if (command == "resize" && args.size() == 4) {
