@@ -226,6 +226,24 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
     EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
 }
 
+// Runs under the file-size limit that tests/win32/size-limit-copy.sh sets for the test program,
+// with a source beyond it (TALVO_OVERSIZED_SOURCE): the copy fails halfway, as on a full disk or
+// from a damaged CD, on any machine; elsewhere it is skipped.
+TEST_F(Win32Files, CopyCutShortLeavesTheOldTarget)
+{
+    const char* source = std::getenv("TALVO_OVERSIZED_SOURCE");
+    if (source == nullptr) {
+        GTEST_SKIP() << "needs the file-size limit of size-limit-copy.sh";
+    }
+    const std::string old(10000, 'a');
+    WriteTextFile(folder / "alt.dat", old);
+
+    EXPECT_NE(os.copyFile(source, folder / "alt.dat").error, 0);
+    EXPECT_TRUE(ReadTextFile(folder / "alt.dat") == old) << "the old target is intact";
+    EXPECT_NE(os.copyFile(source, folder / "neu.dat").error, 0);
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
+}
+
 // Runs on a small file system that tests/win32/full-disk-copy.sh mounts and names in
 // TALVO_FULL_VOLUME; elsewhere it is skipped.
 TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
