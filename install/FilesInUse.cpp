@@ -5,6 +5,7 @@
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "platform/Cp1252Case.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo {
 
@@ -18,7 +19,8 @@ public:
     void check(const std::string& entry)
     {
         const std::string path = installPath_ + "\\" + entry;
-        if (!os_.fileInUse(path)) {
+        // Windows holds no file by a name that long, and is never asked about one.
+        if (TooLongForWindows(path) || !os_.fileInUse(path)) {
             return;
         }
         // Few files are ever in use at once: a list is enough to find one met before.

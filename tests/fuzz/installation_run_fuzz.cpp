@@ -183,6 +183,12 @@ public:
         }
         return FakeOsServices::launch(file, parameters, workingFolder);
     }
+    bool fileInUse(const std::string& path) override
+    {
+        checkReadable(path, "file tested for use");
+        Check(inAFolder(path), "file tested for use", "outside the installation folders: " + path);
+        return FakeOsServices::fileInUse(path);
+    }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override
     {
         checkReadable(path, "script opened");

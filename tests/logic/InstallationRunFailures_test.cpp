@@ -352,13 +352,18 @@ TEST(InstallationRunFailures, FailedCopyRemovesTheFoldersItCreated)
     EXPECT_TRUE(filled.os.hasFile("C:\\Talvo\\Neu\\fremd.txt"));
 }
 
-// A delete section of many quick entries lets the window answer sent messages every 100 ms of
-// the clock, between two entries, and at no other time.
-TEST(InstallationRunFailures, DeleteSectionAnswersSentMessagesEvery100Ms)
+// A delete section of many quick entries, and the check for files in use before it, let the
+// window answer sent messages every 100 ms of the clock, between two entries, and at no other time.
+TEST(InstallationRunFailures, LongSectionsAnswerSentMessagesEvery100Ms)
 {
-    class SlowDeletes : public FakeOsServices {
+    class SlowSystem : public FakeOsServices {
     public:
         using FakeOsServices::FakeOsServices;
+        bool fileInUse(const std::string& path) override
+        {
+            advance(30);
+            return FakeOsServices::fileInUse(path);
+        }
         FileResult deleteFile(const std::string& path) override
         {
             advance(30);
@@ -366,7 +371,7 @@ TEST(InstallationRunFailures, DeleteSectionAnswersSentMessagesEvery100Ms)
         }
     };
     Trace trace;
-    SlowDeletes os(trace);
+    SlowSystem os(trace);
     FakeWindow window(trace);
     os.setCurrentDirectory("D:\\CD");
     os.addFile("C:\\Talvo\\talvo.exe");
@@ -385,8 +390,9 @@ TEST(InstallationRunFailures, DeleteSectionAnswersSentMessagesEvery100Ms)
             pattern += 'a';
         }
     }
-    // 30 ms a delete: the fifth begins 120 ms after the pump before the section.
-    EXPECT_EQ(pattern, "ddddaddddadddd");
+    // 30 ms a check or a delete: talvo.exe and the twelve files are checked first, then the fifth
+    // delete begins 120 ms after the pump before the section.
+    EXPECT_EQ(pattern, "aaaddddaddddadddd");
 }
 
 TEST(InstallationRunFailures, FailedCopyLeavesTheOldTarget)
