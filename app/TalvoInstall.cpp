@@ -19,7 +19,7 @@ namespace {
 void LimitDllSearchToSystemFolder()
 {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr) {
         return;
     }
@@ -35,7 +35,7 @@ void LimitDllSearchToSystemFolder()
 void InitialiseCommonControls()
 {
     using InitCommonControlsExFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    HMODULE controls = LoadLibraryA("comctl32.dll");
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
     if (controls == nullptr) {
         return;
     }

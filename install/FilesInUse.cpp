@@ -4,7 +4,7 @@
 
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
@@ -37,7 +37,7 @@ private:
     // Two spellings that differ in letter case or separator name the same file.
     static std::string KeyOf(const std::string& path)
     {
-        std::string key = FoldCp1252(path);
+        std::string key = FoldCase(path);
         std::replace(key.begin(), key.end(), '/', '\\');
         return key;
     }

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
+#include "platform/Utf8.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
 
 UpdateEntryKind ClassifyUpdateEntry(const std::string& line)
 {
-    if (line.size() <= 3) {
+    // Characters, not bytes: "äbc" is three.
+    if (CharacterCount(line) <= 3) {
         return UpdateEntryKind::None;
     }
+    // The last three bytes are the last three characters whenever they spell an ASCII kind.
     std::string tail = line.substr(line.size() - 3);
-    // ASCII only; no other letter of the code page folds onto E, X, U, P or D, so a file-name
-    // comparison would say the same.
+    // ASCII only: a file-name comparison would say the same for the letters of Windows-1252, the
+    // script's code page, as none of them folds onto E, X, U, P or D.
     for (char& c : tail) {
         c = UpperAscii(c);
     }
@@ -44,7 +47,7 @@ std::string FolderPart(const std::string& path)
 bool NamesADevice(std::string_view component)
 {
     const std::string_view name = WithoutTrailingBlanksAndDots(component.substr(0, component.find('.')));
-    constexpr std::size_t kLongestDevice = 7;  // CONOUT$
+    constexpr std::size_t kLongestDevice = 7;  // CONOUT$, and COM plus a superscript digit in UTF-8
     if (name.size() < 3 || name.size() > kLongestDevice) {
         return false;
     }
@@ -57,10 +60,11 @@ bool NamesADevice(std::string_view component)
         folded == "CONOUT$") {
         return true;
     }
-    // Windows also takes the superscript digits of its code page for port numbers.
-    const auto isPortDigit = [](char c) { return (c >= '1' && c <= '9') || c == '\xB9' || c == '\xB2' || c == '\xB3'; };
-    return folded.size() == 4 && (folded.substr(0, 3) == "COM" || folded.substr(0, 3) == "LPT") &&
-           isPortDigit(folded[3]);
+    // Windows also takes the superscript digits ¹, ² and ³ for port numbers.
+    const std::string_view port = folded.size() > 3 ? folded.substr(3) : std::string_view();
+    const bool portNumber =
+        (port.size() == 1 && port[0] >= '1' && port[0] <= '9') || port == "¹" || port == "²" || port == "³";
+    return (folded.substr(0, 3) == "COM" || folded.substr(0, 3) == "LPT") && portNumber;
 }
 
 namespace {

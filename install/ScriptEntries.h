@@ -12,8 +12,8 @@ constexpr std::string_view kDeleteMarker = "[Delete]";
 
 enum class UpdateEntryKind { None, Program, UpdatePackage, File };
 
-// The kind of an update-section line: none for 3 characters or fewer, otherwise by its last
-// three characters, upper-cased in ASCII only.
+// The kind of an update-section line (UTF-8): none for 3 characters or fewer, otherwise by its
+// last three characters, upper-cased in ASCII only.
 UpdateEntryKind ClassifyUpdateEntry(const std::string& line);
 
 // The text after the last "\" or ":".

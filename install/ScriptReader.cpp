@@ -1,6 +1,9 @@
 #include "install/ScriptReader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/Utf8.h"
 
 namespace talvo {
 
@@ -85,11 +88,14 @@ void ScriptReader::consumeLine(Sink&& sink)
     }
 }
 
+// The line ends and Ctrl-Z are found in the file's own bytes; only the line's text is decoded.
 std::string ScriptReader::readLine()
 {
     std::string line;
     consumeLine([&line](const char* data, std::size_t length) { line.append(data, length); });
-    return line;
+    const bool ascii =
+        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? line : Cp1252ToUtf8(line);
 }
 
 void ScriptReader::skipLine()

@@ -11,14 +11,15 @@ namespace talvo {
 
 // Reads the installation script line by line through a fixed buffer, so memory does not grow
 // with the file. A line ends at CR (an LF right after it belongs to the line end); an LF on its
-// own is an ordinary character; the byte 0x1A ends the file.
+// own is an ordinary character; the byte 0x1A ends the file. The script is Windows-1252 text:
+// each line is decoded to UTF-8 when it is read.
 class ScriptReader {
 public:
     explicit ScriptReader(std::unique_ptr<ByteSource> source);
 
     // True when no further character can be read: the physical end, or a 0x1A next.
     bool atEnd();
-    // The characters up to the next line end, which is consumed; an empty text at the end.
+    // The characters up to the next line end, which is consumed, as UTF-8; an empty text at the end.
     std::string readLine();
     // Consumes one line like readLine without keeping its text.
     void skipLine();

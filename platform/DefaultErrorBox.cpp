@@ -1,12 +1,13 @@
 #include "platform/DefaultErrorBox.h"
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 
 namespace talvo {
 
 std::string DefaultErrorBoxText(const std::string& message)
 {
-    // Compared as unsigned codes: a text ending in "ü" gets its full stop as well.
+    // Compared as unsigned codes: a text ending in "ü" gets its full stop as well (the last byte of
+    // every UTF-8 character beyond ASCII is above the full stop, as its code is).
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
         return message + ".";
     }
@@ -27,11 +28,7 @@ std::string ErrorMessageOf(const std::exception_ptr& error)
 std::string ApplicationTitle(const std::string& modulePath)
 {
     std::string title = modulePath.substr(modulePath.find_last_of('\\') + 1);
-    title = title.substr(0, title.find('.'));
-    for (std::size_t i = 1; i < title.size(); ++i) {
-        title[i] = LowerCp1252(title[i]);
-    }
-    return title;
+    return LowerCaseAfterFirst(title.substr(0, title.find('.')));
 }
 
 }  // namespace talvo

@@ -44,7 +44,7 @@ constexpr std::uint32_t kRegBinary = 3;
 constexpr std::uint32_t kRegDword = 4;
 constexpr std::uint32_t kRegMultiSz = 7;
 
-// The operating-system services that the installer's logic uses. All texts are 8-bit ANSI text.
+// The operating-system services that the installer's logic uses. All texts are UTF-8.
 class OsServices {
 public:
     virtual ~OsServices() = default;
@@ -94,7 +94,8 @@ public:
     virtual std::optional<RegistryKey> regCreateKey(RegistryKey parent, const std::string& subKey,
                                                     RegistryAccess access) = 0;
     virtual std::optional<RegistryValueInfo> regQueryValueInfo(RegistryKey key, const std::string& name) = 0;
-    // The value's raw data, when it fits in `size` bytes.
+    // The value's data, when it fits in `size` bytes (the size the info gave): a text value as
+    // UTF-8, NULs inside it kept; other types as raw bytes.
     virtual std::optional<std::string> regQueryValueData(RegistryKey key, const std::string& name,
                                                          std::uint32_t size) = 0;
     // Writes a REG_SZ value, its terminating NUL counted in the size.

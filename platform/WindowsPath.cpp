@@ -1,5 +1,7 @@
 #include "platform/WindowsPath.h"
 
+#include "platform/Utf8.h"
+
 namespace talvo {
 
 std::string_view WithoutTrailingBlanksAndDots(std::string_view name)
@@ -8,9 +10,14 @@ std::string_view WithoutTrailingBlanksAndDots(std::string_view name)
     return name.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
 }
 
+std::size_t PathLength(std::string_view path)
+{
+    return Utf16Length(path);
+}
+
 bool TooLongForWindows(const std::string& path)
 {
-    return path.size() > kMaxFilePath;
+    return PathLength(path) > kMaxFilePath;
 }
 
 std::vector<std::string> SplitWindowsPath(const std::string& path)

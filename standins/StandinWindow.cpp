@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/Utf16.h"
+
 namespace talvo::standins {
 
 namespace {
 
-constexpr const char* kClassName = "TalvoStandinWindow";
+constexpr const wchar_t* kClassName = L"TalvoStandinWindow";
 constexpr UINT_PTR kCloseTimer = 1;
 
 // Calls nothing that can throw, so no exception can unwind into the system's caller.
@@ -22,46 +24,46 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool registerWindowClass(HINSTANCE instance)
 {
-    WNDCLASSA windowClass{};
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
-    return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
 
 void showWindowFor(const char* title, const std::string& text, unsigned milliseconds)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!registerWindowClass(instance)) {
         return;
     }
     // The window owns itself: it is destroyed by its timer or by the user, and its text control
     // goes with it, so no handle is left to close here.
-    const HWND window = CreateWindowExA(0, kClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, 460, 140, nullptr, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExW(0, kClassName, WideText(title).c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, 460, 140, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return;
     }
-    CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 16, 16, 420, 60, window, nullptr,
-                    instance, nullptr);
+    CreateWindowExW(0, L"STATIC", WideText(text).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 16, 16, 420, 60, window,
+                    nullptr, instance, nullptr);
     // A window that could not arm its timer would stay for ever and hold up whoever waits for it.
     if (SetTimer(window, kCloseTimer, milliseconds, nullptr) == 0) {
         DestroyWindow(window);
     }
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace talvo::standins {
@@ -24,15 +25,15 @@ std::string fileNamePart(const std::string& path)
 
 std::string modulePath()
 {
-    std::string path(MAX_PATH, '\0');
+    WideString path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return Utf8FromWide(path);
         }
         path.resize(path.size() * 2);
     }
@@ -40,22 +41,23 @@ std::string modulePath()
 
 std::string currentDirectory()
 {
-    const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
     if (needed == 0) {
         return {};
     }
-    std::string folder(needed, '\0');
-    const DWORD length = GetCurrentDirectoryA(needed, folder.data());
+    WideString folder(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
     folder.resize(length < needed ? length : 0);
-    return folder;
+    return Utf8FromWide(folder);
 }
 
 // Another program may hold the file open without sharing it (an editor, a virus scanner): give it
 // a moment instead of losing the record.
-UniqueKernelHandle openForAppending(const std::string& path)
+UniqueKernelHandle openForAppending(const std::string& name)
 {
+    const WideString path = WideName(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -123,7 +125,7 @@ std::string programFolder()
 
 StartRecord currentStart()
 {
-    return {fileNamePart(modulePath()), currentDirectory(), parameterText(GetCommandLineA())};
+    return {fileNamePart(modulePath()), currentDirectory(), parameterText(Utf8FromWide(GetCommandLineW()))};
 }
 
 bool appendRecord(const std::string& folder, const StartRecord& record) noexcept

@@ -6,7 +6,7 @@
 namespace talvo::standins {
 
 // One start of a stand-in as it is kept in "standins.log" beside the stand-in's program file:
-// one line per start, CR LF at its end, the fields separated by a tab in this order. The
+// one line per start in UTF-8, CR LF at its end, the fields separated by a tab in this order. The
 // parameters come last and run to the line end, so a tab inside them survives.
 struct StartRecord {
     std::string program;        // file name of the program, e.g. "TalvoUpdate.exe"

@@ -3,17 +3,23 @@
 // installer finds that folder. Usage: TalvoSetup.exe FOLDER
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "StartRecord.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace {
 
 using talvo::UniqueKernelHandle;
 using talvo::UniqueKey;
+using talvo::Utf8FromWide;
+using talvo::WideName;
+using talvo::WideString;
 
 // Inno Setup names the entry after the application id with "_is1" appended. A 32-bit program
 // lands in the 32-bit registry view, where the installer, also 32-bit, looks.
@@ -51,22 +57,23 @@ public:
 
 std::string fullPath(const std::string& path)
 {
-    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const WideString wide = WideName(path);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
         throw SetupError("invalid folder name: " + path, GetLastError());
     }
-    std::string full(needed, '\0');
-    const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    WideString full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     full.resize(length);
-    while (full.size() > 3 && full.back() == '\\') {
+    while (full.size() > 3 && full.back() == L'\\') {
         full.pop_back();
     }
-    return full;
+    return Utf8FromWide(full);
 }
 
 bool isDirectory(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WideName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -76,10 +83,10 @@ void createFolders(const std::string& path)
     for (std::size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (!prefix.empty() && prefix.back() != ':' && !isDirectory(prefix)) {
-            CreateDirectoryA(prefix.c_str(), nullptr);
+            CreateDirectoryW(WideName(prefix).c_str(), nullptr);
         }
     }
-    if (!isDirectory(path) && !CreateDirectoryA(path.c_str(), nullptr)) {
+    if (!isDirectory(path) && !CreateDirectoryW(WideName(path).c_str(), nullptr)) {
         throw SetupError("cannot create the folder " + path, GetLastError());
     }
 }
@@ -87,7 +94,7 @@ void createFolders(const std::string& path)
 void copyProgram(const std::string& sourceFolder, const std::string& folder, const char* name)
 {
     const std::string source = sourceFolder + "\\" + name;
-    if (!CopyFileA(source.c_str(), (folder + "\\" + name).c_str(), FALSE)) {
+    if (!CopyFileW(WideName(source).c_str(), WideName(folder + "\\" + name).c_str(), FALSE)) {
         throw SetupError("cannot copy " + source, GetLastError());
     }
 }
@@ -97,7 +104,7 @@ void writeProductFile(const std::string& folder, const ProductFile& product)
     const std::string path = folder + "\\" + product.path;
     createFolders(path.substr(0, path.find_last_of('\\')));
     const HANDLE created =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(WideName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) {
         throw SetupError("cannot create " + path, GetLastError());
     }
@@ -113,14 +120,16 @@ void writeProductFile(const std::string& folder, const ProductFile& product)
 void writeUninstallEntry(const std::string& folder)
 {
     HKEY created = nullptr;
-    const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_SET_VALUE, nullptr, &created, nullptr);
+    const LONG opened = RegCreateKeyExW(HKEY_LOCAL_MACHINE, WideName(kUninstallKey).c_str(), 0, nullptr,
+                                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created, nullptr);
     if (opened != ERROR_SUCCESS) {
         throw SetupError(std::string("cannot create HKEY_LOCAL_MACHINE\\") + kUninstallKey, static_cast<DWORD>(opened));
     }
     const UniqueKey key(created);
-    const LONG set = RegSetValueExA(key.get(), kAppPathValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                                    static_cast<DWORD>(folder.size() + 1));
+    const WideString value = WideName(folder);
+    const LONG set = RegSetValueExW(key.get(), WideName(kAppPathValue).c_str(), 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(value.c_str()),
+                                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     if (set != ERROR_SUCCESS) {
         throw SetupError(std::string("cannot write the value ") + kAppPathValue, static_cast<DWORD>(set));
     }
@@ -141,14 +150,17 @@ void install(const std::string& folder)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    if (argc != 2) {
+    // The folder as typed, in UTF-16: the C runtime's arguments went through the ANSI code page.
+    int count = 0;
+    const talvo::UniqueArguments arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!arguments || count != 2) {
         std::fprintf(stderr, "Usage: TalvoSetup.exe FOLDER\n");
         return 2;
     }
     try {
-        const std::string folder = fullPath(argv[1]);
+        const std::string folder = fullPath(Utf8FromWide(arguments.get()[1]));
         install(folder);
         std::printf("Talvo stand-in installed in %s\n", folder.c_str());
         return 0;

@@ -4,7 +4,7 @@ namespace talvo {
 
 namespace {
 
-const char* const kWindowClass = "TApplication";
+const wchar_t* const kWindowClass = L"TApplication";
 
 // Activation is handed on to the main window once the activating message is over: changing the
 // active window from inside WM_ACTIVATE would fight the activation still under way.
@@ -18,7 +18,7 @@ ApplicationWindow::ApplicationWindow(HINSTANCE instance, const std::string& titl
     // box give that button its menu. With no size it is never seen, and it sits at the screen's
     // centre so that the minimise and restore animations run from there.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-    createWindow(instance, kWindowClass, nullptr, 0, title.c_str(), style, GetSystemMetrics(SM_CXSCREEN) / 2,
+    createWindow(instance, kWindowClass, nullptr, 0, title, style, GetSystemMetrics(SM_CXSCREEN) / 2,
                  GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr);
 }
 
@@ -40,7 +40,7 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE: onClose(); return 0;
     default: break;
     }
-    return DefWindowProcA(handle(), message, wParam, lParam);
+    return DefWindowProcW(handle(), message, wParam, lParam);
 }
 
 // Activated through its task bar button or the task switcher, or restored from there; a restore
@@ -48,7 +48,7 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
 void ApplicationWindow::onActivate(WPARAM state) noexcept
 {
     if (LOWORD(state) != WA_INACTIVE) {
-        PostMessageA(handle(), kHandOnActivation, 0, 0);
+        PostMessageW(handle(), kHandOnActivation, 0, 0);
     }
 }
 
@@ -67,7 +67,7 @@ void ApplicationWindow::onClose() noexcept
         return;
     }
     if (IsWindowEnabled(mainWindow_)) {
-        SendMessageA(mainWindow_, WM_CLOSE, 0, 0);
+        SendMessageW(mainWindow_, WM_CLOSE, 0, 0);
     } else {
         activateMainWindow();
     }

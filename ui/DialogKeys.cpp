@@ -8,8 +8,8 @@ namespace {
 // program. Nothing here can throw.
 LRESULT CALLBACK NavigableControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(control, GWLP_USERDATA));
-    const LRESULT result = CallWindowProcA(own, control, message, wParam, lParam);
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA));
+    const LRESULT result = CallWindowProcW(own, control, message, wParam, lParam);
     if (message == WM_GETDLGCODE) {
         return result & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
     }
@@ -20,9 +20,9 @@ LRESULT CALLBACK NavigableControlProc(HWND control, UINT message, WPARAM wParam,
 
 void LeaveDialogKeysToNavigation(HWND control)
 {
-    const LONG_PTR own = GetWindowLongPtrA(control, GWLP_WNDPROC);
-    SetWindowLongPtrA(control, GWLP_USERDATA, own);
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NavigableControlProc));
+    const LONG_PTR own = GetWindowLongPtrW(control, GWLP_WNDPROC);
+    SetWindowLongPtrW(control, GWLP_USERDATA, own);
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NavigableControlProc));
 }
 
 }  // namespace talvo

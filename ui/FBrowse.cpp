@@ -1,8 +1,10 @@
 #include "ui/FBrowse.h"
 
-#include <cstring>
+#include <cwchar>
+#include <iterator>
 
 #include "platform/UniqueHandle.h"
+#include "platform/win32/Utf16.h"
 
 namespace talvo {
 
@@ -16,23 +18,25 @@ bool TFolderBrowse::Execute(HWND owner)
 {
     // One buffer serves the dialog's display name and the path, so a confirmed item without a
     // file-system path leaves what the dialog put there.
-    char buffer[MAX_PATH + 1] = {};
+    wchar_t buffer[MAX_PATH + 1] = {};
+    wideDirectory_ = WideName(Directory);
+    wideTitle_ = WideText(Title);
 
-    browseInfo_ = BROWSEINFOA{};
+    browseInfo_ = BROWSEINFOW{};
     browseInfo_.hwndOwner = owner;
     browseInfo_.pidlRoot = nullptr;
     browseInfo_.pszDisplayName = buffer;
-    browseInfo_.lpszTitle = Title.c_str();
+    browseInfo_.lpszTitle = wideTitle_.c_str();
     browseInfo_.ulFlags = BIF_RETURNONLYFSDIRS;
     browseInfo_.lpfn = BrowseCallback;
     browseInfo_.lParam = reinterpret_cast<LPARAM>(this);
 
-    const ItemIdList chosen(SHBrowseForFolderA(&browseInfo_));
+    const ItemIdList chosen(SHBrowseForFolderW(&browseInfo_));
     if (!chosen) {
         return false;
     }
-    const bool result = SHGetPathFromIDListA(chosen.get(), buffer) != FALSE;
-    Directory.assign(buffer, strnlen(buffer, sizeof buffer));
+    const bool result = SHGetPathFromIDListW(chosen.get(), buffer) != FALSE;
+    Directory = Utf8FromWide(WideView(buffer, wcsnlen(buffer, std::size(buffer))));
     return result;
 }
 
@@ -40,8 +44,8 @@ bool TFolderBrowse::Execute(HWND owner)
 int CALLBACK TFolderBrowse::BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM callbackValue) noexcept
 {
     const auto* self = reinterpret_cast<const TFolderBrowse*>(callbackValue);
-    if (message == BFFM_INITIALIZED && !self->Directory.empty()) {
-        SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(self->Directory.c_str()));
+    if (message == BFFM_INITIALIZED && !self->wideDirectory_.empty()) {
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(self->wideDirectory_.c_str()));
     }
     return 0;
 }

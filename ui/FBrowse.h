@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/win32/Utf16.h"
 #include "ui/Component.h"
 
 namespace talvo {
@@ -28,7 +29,11 @@ public:
     static int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM messageValue, LPARAM callbackValue) noexcept;
 
 private:
-    BROWSEINFOA browseInfo_{};
+    BROWSEINFOW browseInfo_{};
+    // Directory and Title as the dialog takes them, made before it opens: the callback must not
+    // allocate.
+    WideString wideDirectory_;
+    WideString wideTitle_;
 };
 
 }  // namespace talvo

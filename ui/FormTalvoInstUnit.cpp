@@ -9,6 +9,7 @@
 #include "location/FolderChoice.h"
 #include "platform/ScopeExit.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Utf16.h"
 #include "ui/DialogKeys.h"
 #include "ui/TextExtent.h"
 
@@ -16,7 +17,7 @@ namespace talvo {
 
 namespace {
 
-const char* const kWindowClass = "TFormTalvoInst";
+const wchar_t* const kWindowClass = L"TFormTalvoInst";
 const char* const kLabel1Caption = "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11";
 const char* const kEndsAfterRun = "Das Programm wird nach dem Ende der Installation beendet.";
 
@@ -51,8 +52,8 @@ bool IsSizingBorder(WORD hitTest)
 
 UniqueFont MakeFont(int height)
 {
-    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
     if (font == nullptr) {
         throw std::runtime_error("Schriftart konnte nicht erzeugt werden");
     }
@@ -85,36 +86,37 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
     // Created in tab order: the dialog navigation follows the order of the child windows.
     const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     const HFONT font = formFont_.get();
-    BitBtn1 = createControl(0, "BUTTON", "Start", button | WS_DISABLED, kBitBtn1, font);
-    BitBtn2 = createControl(0, "BUTTON", "Schließen", button, kBitBtn2, font);
-    Memo1 = createControl(WS_EX_CLIENTEDGE, "EDIT", "",
+    BitBtn1 = createControl(0, L"BUTTON", "Start", button | WS_DISABLED, kBitBtn1, font);
+    BitBtn2 = createControl(0, L"BUTTON", "Schließen", button, kBitBtn2, font);
+    Memo1 = createControl(WS_EX_CLIENTEDGE, L"EDIT", "",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                           kMemo1, font);
-    ProgressBar1 = createControl(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, kProgressBar1, font);
-    BitBtn3 = createControl(0, "BUTTON", "Pfad ändern", button, kBitBtn3, font);
-    Label1 = createControl(0, "STATIC", kLabel1Caption, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kLabel1,
+    ProgressBar1 = createControl(0, PROGRESS_CLASSW, "", WS_CHILD | WS_VISIBLE, kProgressBar1, font);
+    BitBtn3 = createControl(0, L"BUTTON", "Pfad ändern", button, kBitBtn3, font);
+    Label1 = createControl(0, L"STATIC", kLabel1Caption, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, kLabel1,
                            labelFont_.get());
     autoSizeLabel1();
 
     // The log is never trimmed, so the edit control's default limit of 32 KB must not apply.
-    SendMessageA(Memo1, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
     LeaveDialogKeysToNavigation(Memo1);
     memo1Log_.setEdit(Memo1);
-    SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, 100);
-    SendMessageA(ProgressBar1, PBM_SETSTEP, 1, 0);
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
+    SendMessageW(ProgressBar1, PBM_SETSTEP, 1, 0);
 }
 
-HWND TFormTalvoInst::createControl(DWORD exStyle, const char* className, const char* text, DWORD style,
+HWND TFormTalvoInst::createControl(DWORD exStyle, const wchar_t* className, const char* text, DWORD style,
                                    FormControlId id, HFONT font)
 {
     const Bounds bounds = DesignedBounds(id);
-    HWND control = CreateWindowExA(exStyle, className, text, style, bounds.left, bounds.top, bounds.width,
-                                   bounds.height, handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(handle(), GWLP_HINSTANCE)), nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, className, WideText(text).c_str(), style, bounds.left, bounds.top, bounds.width,
+                        bounds.height, handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle(), GWLP_HINSTANCE)), nullptr);
     if (control == nullptr) {
-        throw std::runtime_error(std::string("Steuerelement konnte nicht erzeugt werden: ") + className);
+        throw std::runtime_error("Steuerelement konnte nicht erzeugt werden: " + Utf8FromWide(className));
     }
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -146,7 +148,7 @@ void TFormTalvoInst::show()
 
 HWND TFormTalvoInst::findRunning() noexcept
 {
-    return FindWindowA(kWindowClass, nullptr);
+    return FindWindowW(kWindowClass, nullptr);
 }
 
 // ---- messages --------------------------------------------------------------------------------
@@ -179,7 +181,7 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE: onClose(); return 0;
     default: break;
     }
-    return DefWindowProcA(handle(), message, wParam, lParam);
+    return DefWindowProcW(handle(), message, wParam, lParam);
 }
 
 void TFormTalvoInst::onCommand(WPARAM wParam, LPARAM lParam)
@@ -187,7 +189,7 @@ void TFormTalvoInst::onCommand(WPARAM wParam, LPARAM lParam)
     // A press sent while a run waits is handled at the run's next pump, as a posted one is: no
     // handler runs inside a sleep.
     if (waiting_) {
-        PostMessageA(handle(), WM_COMMAND, wParam, lParam);
+        PostMessageW(handle(), WM_COMMAND, wParam, lParam);
         return;
     }
     pressButton(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -216,7 +218,7 @@ bool TFormTalvoInst::onSetCursor(LPARAM hitTestAndMessage)
     if (runs_ == 0 || IsSizingBorder(LOWORD(hitTestAndMessage))) {
         return false;
     }
-    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
+    SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
     return true;
 }
 
@@ -235,7 +237,7 @@ bool TFormTalvoInst::onSysCommand(WPARAM command)
     if ((command & 0xFFF0) != SC_MINIMIZE) {
         return false;
     }
-    SendMessageA(GetWindow(handle(), GW_OWNER), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessageW(GetWindow(handle(), GW_OWNER), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return true;
 }
 
@@ -301,8 +303,8 @@ void TFormTalvoInst::refreshCursor()
         return;
     }
     const LPARAM position = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
-    const auto hitTest = static_cast<WORD>(SendMessageA(under, WM_NCHITTEST, 0, position));
-    SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hitTest, WM_MOUSEMOVE));
+    const auto hitTest = static_cast<WORD>(SendMessageW(under, WM_NCHITTEST, 0, position));
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hitTest, WM_MOUSEMOVE));
 }
 
 void TFormTalvoInst::pressButton(int id, HWND control)
@@ -329,7 +331,7 @@ void TFormTalvoInst::pressFocusedButton()
 {
     HWND focus = GetFocus();
     if (focus == BitBtn1 || focus == BitBtn2 || focus == BitBtn3) {
-        SendMessageA(focus, BM_CLICK, 0, 0);
+        SendMessageW(focus, BM_CLICK, 0, 0);
     }
 }
 
@@ -371,17 +373,17 @@ void TFormTalvoInst::clearLog()
 
 void TFormTalvoInst::setProgressMax(int maximum)
 {
-    SendMessageA(ProgressBar1, PBM_SETRANGE32, 0, maximum);
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, maximum);
 }
 
 void TFormTalvoInst::setProgressPosition(int position)
 {
-    SendMessageA(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 void TFormTalvoInst::stepProgress()
 {
-    SendMessageA(ProgressBar1, PBM_STEPIT, 0, 0);
+    SendMessageW(ProgressBar1, PBM_STEPIT, 0, 0);
 }
 
 void TFormTalvoInst::enableStart(bool enabled)
@@ -397,15 +399,16 @@ void TFormTalvoInst::enableClose(bool enabled)
 void TFormTalvoInst::showErrorBox(const std::string& text, const std::string& caption)
 {
     flushLog();
-    MessageBoxA(handle(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
-// MessageBoxA runs its own message loop, so the window goes on answering sent messages and
+// MessageBoxW runs its own message loop, so the window goes on answering sent messages and
 // repainting while the box is open, as it does for the error box.
 BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::string& caption)
 {
     flushLog();
-    const int pressed = MessageBoxA(handle(), text.c_str(), caption.c_str(), MB_RETRYCANCEL | MB_ICONWARNING);
+    const int pressed =
+        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_RETRYCANCEL | MB_ICONWARNING);
     return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
 }
 
@@ -481,7 +484,7 @@ void TFormTalvoInst::BitBtn1Click()
 
 void TFormTalvoInst::BitBtn2Click()
 {
-    SendMessageA(handle(), WM_CLOSE, 0, 0);
+    SendMessageW(handle(), WM_CLOSE, 0, 0);
 }
 
 void TFormTalvoInst::BitBtn3Click()

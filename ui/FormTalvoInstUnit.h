@@ -63,7 +63,7 @@ private:
     void onGetMinMaxInfo(MINMAXINFO& limits);
     void onClose();
 
-    HWND createControl(DWORD exStyle, const char* className, const char* text, DWORD style, FormControlId id,
+    HWND createControl(DWORD exStyle, const wchar_t* className, const char* text, DWORD style, FormControlId id,
                        HFONT font);
     void pressButton(int id, HWND control);
     void pressFocusedButton();

@@ -5,17 +5,17 @@ namespace talvo {
 void MessageLoop::dispatch(HWND dialog, MSG& message)
 {
     // Tab, Enter and Space between the controls, as in a dialog.
-    if (dialog != nullptr && IsDialogMessageA(dialog, &message)) {
+    if (dialog != nullptr && IsDialogMessageW(dialog, &message)) {
         return;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 void MessageLoop::pump(HWND dialog)
 {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             ending_ = true;
             exitCode_ = static_cast<int>(message.wParam);
@@ -29,7 +29,7 @@ int MessageLoop::run(HWND dialog)
 {
     MSG message;
     while (!ending_) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(message.wParam);
         }

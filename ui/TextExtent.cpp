@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/ScopeExit.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace talvo {
@@ -17,7 +18,8 @@ SIZE TextExtent(HWND window, HFONT font, const std::string& text)
     const HGDIOBJ previous = SelectObject(dc.get(), font);
     const ScopeExit restore([&] { SelectObject(dc.get(), previous); });
     SIZE extent{};
-    if (!GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &extent)) {
+    const WideString wide = WideText(text);
+    if (!GetTextExtentPoint32W(dc.get(), wide.data(), static_cast<int>(wide.size()), &extent)) {
         throw std::runtime_error("Textbreite konnte nicht ermittelt werden");
     }
     return extent;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/win32/Utf16.h"
 #include "ui/ErrorBox.h"
 #include "ui/WindowClass.h"
 
@@ -34,19 +35,19 @@ protected:
     ~WindowBase()
     {
         if (handle_ != nullptr) {
-            SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+            SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
             DestroyWindow(handle_);
         }
     }
 
     // Registers the class once per process and creates the window; raises std::runtime_error
     // when the system refuses.
-    void createWindow(HINSTANCE instance, const char* className, HBRUSH background, DWORD exStyle, const char* caption,
-                      DWORD style, int left, int top, int width, int height, HWND owner)
+    void createWindow(HINSTANCE instance, const wchar_t* className, HBRUSH background, DWORD exStyle,
+                      const std::string& caption, DWORD style, int left, int top, int width, int height, HWND owner)
     {
         RegisterWindowClass(instance, className, &WindowBase::windowProc, background);
-        CreateWindowExA(exStyle, className, caption, style, left, top, width, height, owner, nullptr, instance,
-                        static_cast<WindowBase*>(this));
+        CreateWindowExW(exStyle, className, WideText(caption).c_str(), style, left, top, width, height, owner, nullptr,
+                        instance, static_cast<WindowBase*>(this));
         if (handle_ == nullptr) {
             throw std::runtime_error("Fenster konnte nicht erzeugt werden");
         }
@@ -73,19 +74,19 @@ private:
     {
         WindowBase* self = nullptr;
         if (message == WM_NCCREATE) {
-            self = static_cast<WindowBase*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            self = static_cast<WindowBase*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
             self->handle_ = window;
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         } else {
-            self = reinterpret_cast<WindowBase*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+            self = reinterpret_cast<WindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
             if (self != nullptr && message == WM_NCDESTROY) {
-                SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
                 self->handle_ = nullptr;
                 self = nullptr;
             }
         }
         if (self == nullptr) {
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         }
         try {
             return static_cast<Derived*>(self)->handleMessage(message, wParam, lParam);

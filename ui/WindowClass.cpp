@@ -4,20 +4,20 @@
 
 namespace talvo {
 
-void RegisterWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background)
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background)
 {
-    WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, name, &windowClass)) {
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, name, &windowClass)) {
         return;
     }
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = name;
-    if (RegisterClassExA(&windowClass) == 0) {
+    if (RegisterClassExW(&windowClass) == 0) {
         throw std::runtime_error("Fensterklasse konnte nicht registriert werden");
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/Win32Handles.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
@@ -32,14 +33,14 @@ constexpr DWORD kProtectingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE
 // before the copy takes its place, and given back when the copy cannot.
 class ProtectionLifted {
 public:
-    explicit ProtectionLifted(const std::string& path) : path_(path), attributes_(GetFileAttributesA(path.c_str()))
+    explicit ProtectionLifted(const WideString& path) : path_(path), attributes_(GetFileAttributesW(path.c_str()))
     {
         if (attributes_ == INVALID_FILE_ATTRIBUTES || (attributes_ & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
             (attributes_ & kProtectingAttributes) == 0) {
             return;
         }
         const DWORD rest = attributes_ & ~kProtectingAttributes;
-        lifted_ = SetFileAttributesA(path_.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL) != FALSE;
+        lifted_ = SetFileAttributesW(path_.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL) != FALSE;
     }
     ProtectionLifted(const ProtectionLifted&) = delete;
     ProtectionLifted& operator=(const ProtectionLifted&) = delete;
@@ -48,12 +49,12 @@ public:
     void giveBack() noexcept
     {
         if (lifted_) {
-            SetFileAttributesA(path_.c_str(), attributes_);
+            SetFileAttributesW(path_.c_str(), attributes_);
         }
     }
 
 private:
-    const std::string& path_;
+    const WideString& path_;
     DWORD attributes_;
     bool lifted_ = false;
 };
@@ -63,22 +64,39 @@ FileResult LastError()
     return FileResult{static_cast<int>(GetLastError())};
 }
 
-// The folder part of a path: up to its last "\" or "/", or the working directory for a bare name.
-std::string FolderOf(const std::string& path)
+bool IsDirectory(const WideString& path)
 {
-    const auto last = path.find_last_of("\\/");
-    return last == std::string::npos ? std::string(".") : path.substr(0, last + 1);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A name of the 8.3 form, as GetTempFileNameA makes them, so that it is no longer than it must be.
-// The digits are made by hand: the formatted-output functions would add a seventh to the program.
-std::string TemporaryName(DWORD number)
+// The folder part of a path: up to its last "\" or "/", or the working directory for a bare name.
+WideString FolderOf(const WideString& path)
 {
-    std::string name = "~tlv0000.tmp";
+    const auto last = path.find_last_of(L"\\/");
+    return last == WideString::npos ? WideString(L".") : path.substr(0, last + 1);
+}
+
+// A name of the 8.3 form, as GetTempFileName makes them, so that it is no longer than it must be.
+// The digits are made by hand: the formatted-output functions would add a seventh to the program.
+WideString TemporaryName(DWORD number)
+{
+    WideString name = L"~tlv0000.tmp";
     for (std::size_t digit = 7; digit >= 4; --digit, number >>= 4) {
-        name[digit] = "0123456789ABCDEF"[number & 0xFu];
+        name[digit] = L"0123456789ABCDEF"[number & 0xFu];
     }
     return name;
+}
+
+// A name that is no UTF-8 reaches no file: the operation fails with the conversion's number.
+template <typename Operation>
+FileResult WithNames(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const InOutError& failure) {
+        return FileResult{failure.code()};
+    }
 }
 
 }  // namespace
@@ -87,24 +105,28 @@ std::string Win32OsServices::currentDirectory()
 {
     // A fixed MAX_PATH buffer would cut a longer path silently; ask for the size instead, and again
     // if the directory changed to a longer one between the two calls.
-    std::string buffer;
-    DWORD needed = GetCurrentDirectoryA(0, nullptr);
+    WideString buffer;
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
     while (needed > buffer.size()) {
         buffer.resize(needed);
-        needed = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+        needed = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
     }
     // An empty text would turn the script path into "\data.txt", a file in the drive's root.
     if (needed == 0) {
         throw InOutError(static_cast<int>(GetLastError()));
     }
     buffer.resize(needed);
-    return buffer;
+    return Utf8FromWide(buffer);
 }
 
 bool Win32OsServices::fileExists(const std::string& path)
 {
-    WIN32_FIND_DATAA data{};
-    const HANDLE found = FindFirstFileA(path.c_str(), &data);
+    // Windows refuses a longer path without the long-path prefix; Wine's wide calls take it.
+    if (TooLongForWindows(path)) {
+        return false;
+    }
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = FindFirstFileW(WideName(path).c_str(), &data);
     if (found == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -114,67 +136,72 @@ bool Win32OsServices::fileExists(const std::string& path)
 
 bool Win32OsServices::directoryExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return !TooLongForWindows(path) && IsDirectory(WideName(path));
 }
 
 void Win32OsServices::createDirectory(const std::string& path)
 {
     // Windows refuses a folder path that leaves no room for an 8.3 name inside it; Wine creates it.
-    if (path.size() > kMaxFolderPath) {
+    if (PathLength(path) > kMaxFolderPath) {
         throw InOutError(kNameTooLong);
     }
-    if (CreateDirectoryA(path.c_str(), nullptr) == FALSE) {
+    if (CreateDirectoryW(WideName(path).c_str(), nullptr) == FALSE) {
         throw InOutError(static_cast<int>(GetLastError()));
     }
 }
 
 FileResult Win32OsServices::removeDirectory(const std::string& path)
 {
-    return RemoveDirectoryA(path.c_str()) != FALSE ? FileResult{} : LastError();
+    return WithNames([&] { return RemoveDirectoryW(WideName(path).c_str()) != FALSE ? FileResult{} : LastError(); });
 }
 
-FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
+FileResult Win32OsServices::copyFile(const std::string& sourceName, const std::string& targetName)
 {
-    // CopyFileA writes the target in place, so a copy that fails halfway (a full disk, a damaged
+    return WithNames([&] { return copyFile(WideName(sourceName), WideName(targetName)); });
+}
+
+FileResult Win32OsServices::copyFile(const WideString& source, const WideString& target)
+{
+    // CopyFileW writes the target in place, so a copy that fails halfway (a full disk, a damaged
     // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
     // the target instead, which then takes the target's place in one step. The failures that a
     // direct copy reports come first, with its error numbers.
+    // In UTF-16 units, as PathLength counts.
     if (target.size() > kMaxFilePath) {
         return FileResult{kNameTooLong};
     }
-    const std::string folder = FolderOf(target);
-    if (!directoryExists(folder)) {
+    const WideString folder = FolderOf(target);
+    if (!IsDirectory(folder)) {
         return FileResult{ERROR_PATH_NOT_FOUND};
     }
     // The copy goes to a new file: CopyFileA gives a new file the source's attributes, while Wine
     // leaves those of an existing one.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
-        const std::string temporary = folder + TemporaryName(seed + attempt);
-        if (GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const WideString temporary = folder + TemporaryName(seed + attempt);
+        if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
             continue;
         }
-        if (CopyFileA(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
+        if (CopyFileW(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
             const FileResult failure = LastError();
             if (failure.error == ERROR_FILE_EXISTS) {
                 continue;
             }
             // Whatever the failed copy wrote goes.
-            DeleteFileA(temporary.c_str());
+            DeleteFileW(temporary.c_str());
             return failure;
         }
         ProtectionLifted protection(target);
-        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
             FileResult failure = LastError();
             protection.giveBack();
             // The copy took the source's attributes; a read-only one would refuse to go.
-            SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(temporary.c_str());
+            SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(temporary.c_str());
             // The move onto a file that another program holds fails with "access denied"; a direct
             // copy would say what the user can do something about: the file is in use.
-            if (failure.error == ERROR_ACCESS_DENIED && fileInUse(target)) {
+            if (failure.error == ERROR_ACCESS_DENIED && fileInUse(Utf8FromWide(target))) {
                 failure.error = ERROR_SHARING_VIOLATION;
             }
             return failure;
@@ -184,24 +211,35 @@ FileResult Win32OsServices::copyFile(const std::string& source, const std::strin
     return FileResult{ERROR_FILE_EXISTS};
 }
 
-FileResult Win32OsServices::makeWritable(const std::string& path)
+FileResult Win32OsServices::makeWritable(const std::string& name)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return LastError();
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    return WithNames([&] {
+        if (TooLongForWindows(name)) {
+            return FileResult{kNameTooLong};
+        }
+        const WideString path = WideName(name);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return LastError();
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+            return FileResult{};
+        }
+        if (SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
+            return LastError();
+        }
         return FileResult{};
-    }
-    if (SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
-        return LastError();
-    }
-    return FileResult{};
+    });
 }
 
 FileResult Win32OsServices::deleteFile(const std::string& path)
 {
-    return DeleteFileA(path.c_str()) != FALSE ? FileResult{} : LastError();
+    return WithNames([&] {
+        if (TooLongForWindows(path)) {
+            return FileResult{kNameTooLong};
+        }
+        return DeleteFileW(WideName(path).c_str()) != FALSE ? FileResult{} : LastError();
+    });
 }
 
 }  // namespace talvo

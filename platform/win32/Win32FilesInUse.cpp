@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ScopeExit.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 
@@ -16,29 +17,6 @@ namespace talvo {
 namespace {
 
 using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
-
-// The Restart Manager takes and gives UTF-16 only; the names go through the ANSI code page as
-// every other text of the program does. A vector, not std::wstring, which would bring all of the
-// runtime's wide strings into the program. NUL-terminated.
-std::vector<wchar_t> Wide(const std::string& text)
-{
-    const int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::vector<wchar_t> wide(static_cast<std::size_t>(std::max(size, 1)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), size);
-    return wide;
-}
-
-std::string Ansi(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return {};
-    }
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, ansi.data(), size, nullptr, nullptr);
-    ansi.resize(ansi.size() - 1);
-    return ansi;
-}
 
 template <typename Function>
 Function Entry(HMODULE library, const char* name)
@@ -67,9 +45,9 @@ bool Win32OsServices::fileInUse(const std::string& path)
     // Write and delete access are what replacing and deleting the file need; with full sharing
     // only a program that shares less refuses them, as a running program does with its own files.
     // Nothing is written, so the file keeps its contents and its times.
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         const UniqueKernelHandle opened(file);
         return false;
@@ -100,8 +78,8 @@ std::vector<std::string> Win32OsServices::programsUsing(const std::vector<std::s
 
     // One file at a time: a session takes as many registrations as it is given.
     for (const std::string& path : paths) {
-        const std::vector<wchar_t> name = Wide(path);
-        LPCWSTR file = name.data();
+        const WideString name = WideName(path);
+        LPCWSTR file = name.c_str();
         if (registerResources(session, 1, &file, 0, nullptr, 0, nullptr) != ERROR_SUCCESS) {
             return {};
         }
@@ -125,7 +103,7 @@ std::vector<std::string> Win32OsServices::programsUsing(const std::vector<std::s
 
     std::vector<std::string> programs;
     for (const RM_PROCESS_INFO& holder : holders) {
-        std::string name = Ansi(holder.strAppName);
+        std::string name = Utf8FromWide(holder.strAppName);
         if (!name.empty() && std::find(programs.begin(), programs.end(), name) == programs.end()) {
             programs.push_back(std::move(name));
         }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <string>
+
 #include "platform/OsServices.h"
 #include "platform/win32/MessageWaitObserver.h"
+#include "platform/win32/Utf16.h"
 
 namespace talvo {
 
-// The operating-system services on the real Win32 API (the ANSI functions throughout).
-// Its operations are defined in the Win32*.cpp files beside this header, one area each.
+// The operating-system services on the real Win32 API: the wide functions throughout, every text
+// converted at the call through Utf16.h. Its operations are defined in the Win32*.cpp files beside
+// this header, one area each.
 class Win32OsServices : public OsServices {
 public:
     std::string currentDirectory() override;
@@ -39,6 +43,8 @@ public:
     void setMessageWaitObserver(MessageWaitObserver* observer) { waitObserver_ = observer; }
 
 private:
+    FileResult copyFile(const WideString& source, const WideString& target);
+
     MessageWaitObserver* waitObserver_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/ScopeExit.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
@@ -29,17 +30,21 @@ auto MessageWait(MessageWaitObserver* observer)
 std::int32_t Win32OsServices::launch(const std::string& file, const std::optional<std::string>& parameters,
                                      const std::string& workingFolder)
 {
+    const WideString wideFile = WideName(file);
+    const WideString wideParameters = parameters ? WideName(*parameters) : WideString();
+    const WideString wideFolder = WideName(workingFolder);
     // The shell may answer sent messages while it looks the program up.
     const auto wait = MessageWait(waitObserver_);
-    const HINSTANCE result = ShellExecuteA(nullptr, "open", file.c_str(), parameters ? parameters->c_str() : nullptr,
-                                           workingFolder.c_str(), SW_SHOWNORMAL);
+    const HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", wideFile.c_str(), parameters ? wideParameters.c_str() : nullptr,
+                      wideFolder.c_str(), SW_SHOWNORMAL);
     // Not a real instance: a number above 32 for a started program, an error number otherwise.
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(result));
 }
 
 bool Win32OsServices::windowExists(const std::string& title)
 {
-    return FindWindowA(nullptr, title.c_str()) != nullptr;
+    return FindWindowW(nullptr, WideName(title).c_str()) != nullptr;
 }
 
 // A thread that does not answer its messages for 5 s is reported as not responding, and every

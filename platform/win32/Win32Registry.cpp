@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
@@ -24,7 +26,7 @@ std::optional<RegistryKey> Win32OsServices::regOpenKey(RegistryKey parent, const
                                                        RegistryAccess access)
 {
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(AsHkey(parent), subKey.c_str(), 0, AccessMask(access), &opened) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(AsHkey(parent), WideName(subKey).c_str(), 0, AccessMask(access), &opened) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return reinterpret_cast<RegistryKey>(opened);
@@ -34,8 +36,8 @@ std::optional<RegistryKey> Win32OsServices::regCreateKey(RegistryKey parent, con
                                                          RegistryAccess access)
 {
     HKEY created = nullptr;
-    if (RegCreateKeyExA(AsHkey(parent), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, AccessMask(access),
-                        nullptr, &created, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(AsHkey(parent), WideName(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        AccessMask(access), nullptr, &created, nullptr) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return reinterpret_cast<RegistryKey>(created);
@@ -45,7 +47,7 @@ std::optional<RegistryValueInfo> Win32OsServices::regQueryValueInfo(RegistryKey 
 {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(AsHkey(key), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(AsHkey(key), WideName(name).c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return RegistryValueInfo{type, size};
@@ -57,18 +59,26 @@ std::optional<std::string> Win32OsServices::regQueryValueData(RegistryKey key, c
     std::vector<BYTE> data(size);
     DWORD type = 0;
     DWORD length = size;
-    if (RegQueryValueExA(AsHkey(key), name.c_str(), nullptr, &type, data.empty() ? nullptr : data.data(), &length) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExW(AsHkey(key), WideName(name).c_str(), nullptr, &type, data.empty() ? nullptr : data.data(),
+                         &length) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    return std::string(reinterpret_cast<const char*>(data.data()), length);
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ) {
+        return std::string(reinterpret_cast<const char*>(data.data()), length);
+    }
+    // Texts are stored in UTF-16 units; a last odd byte belongs to no character. A NUL inside
+    // stays a NUL, for the reader to end the text there.
+    WideString text(length / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    return Utf8FromWide(text);
 }
 
 bool Win32OsServices::regSetString(RegistryKey key, const std::string& name, const std::string& text)
 {
+    const WideString wide = WideName(text);
     // The stored size counts the terminating NUL, as REG_SZ readers expect.
-    return RegSetValueExA(AsHkey(key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+    return RegSetValueExW(AsHkey(key), WideName(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 void Win32OsServices::regCloseKey(RegistryKey key)

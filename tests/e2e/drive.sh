@@ -1,8 +1,8 @@
 # Sourced by the end-to-end cases and the demo: one call of the driver (driver.cpp), which works
 # the installer's windows from outside.
 #
-#   drive_call FILES ARGUMENTS   runs "$DRIVER" ARGUMENTS under Wine; its output (ANSI bytes,
-#                                converted to UTF-8) is then in $exact, and in $out without the
+#   drive_call FILES ARGUMENTS   runs "$DRIVER" ARGUMENTS under Wine; its output (UTF-8) is
+#                                then in $exact, and in $out without the
 #                                trailing line ends; FILES.out and FILES.err keep what it wrote.
 #                                Returns the driver's exit status.
 #
@@ -11,7 +11,7 @@ drive_call() {
     local files=$1
     shift
     wine "$DRIVER" "$@" >"$files.out" 2>"$files.err" </dev/null || return
-    exact=$(iconv -f CP1252 -t UTF-8 <"$files.out"; echo .)
+    exact=$(cat "$files.out"; echo .)
     exact=${exact%.}
     out=$(printf '%s' "$exact")
 }

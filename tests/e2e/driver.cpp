@@ -1,6 +1,6 @@
 // Drives the installer from outside, as a user or a screen reader would: finds its windows by
 // caption, reads its controls and presses its buttons. One command per call; texts are read and
-// written as the system's ANSI bytes. Exit code 0 on success, 1 when a bounded wait ran out or a
+// written in UTF-8, through the system's wide calls. Exit code 0 on success, 1 when a bounded wait ran out or a
 // window or control is missing, 2 on a usage error.
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ScopeExit.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace {
@@ -25,14 +26,9 @@ namespace {
 constexpr UINT kAnswerTimeout = 20000;
 constexpr DWORD kPollInterval = 100;
 
-std::string Ansi(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(result.size() - 1);
-    return result;
-}
+using talvo::Utf8FromWide;
+using talvo::WideText;
+using talvo::WideView;
 
 void Print(const std::string& text)
 {
@@ -47,31 +43,31 @@ void Print(const std::string& text)
 
 std::string ClassOf(HWND window)
 {
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return Utf8FromWide(name);
 }
 
 // A control's text through the message, so that it works across processes.
 std::string TextOf(HWND window)
 {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerTimeout, &length)) {
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerTimeout, &length)) {
         Fail("no answer to WM_GETTEXTLENGTH");
     }
-    std::vector<char> buffer(length + 1);
+    std::vector<wchar_t> buffer(length + 1);
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL,
                              kAnswerTimeout, &copied)) {
         Fail("no answer to WM_GETTEXT");
     }
-    return std::string(buffer.data(), copied);
+    return Utf8FromWide(WideView(buffer.data(), copied));
 }
 
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kAnswerTimeout, &result)) {
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kAnswerTimeout, &result)) {
         Fail("no answer to message " + std::to_string(message));
     }
     return static_cast<LRESULT>(result);
@@ -87,8 +83,9 @@ struct TopLevelSearch {
 BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
+    wchar_t wide[512] = {};
+    GetWindowTextW(window, wide, 512);
+    const std::string text = Utf8FromWide(wide);
     const std::string windowClass = ClassOf(window);
     const bool classMatches = search->className != nullptr ? windowClass == search->className : windowClass != "#32770";
     if (classMatches && *search->caption == text) {
@@ -106,8 +103,9 @@ struct TopLevelCount {
 BOOL CALLBACK CountTopLevel(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<TopLevelCount*>(parameter);
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
+    wchar_t wide[512] = {};
+    GetWindowTextW(window, wide, 512);
+    const std::string text = Utf8FromWide(wide);
     if (ClassOf(window) != "#32770" && *search->caption == text) {
         ++search->count;
     }
@@ -247,8 +245,9 @@ std::string StateOf(HWND window)
 
 std::string CaptionOf(HWND window)
 {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
+    wchar_t wide[512] = {};
+    GetWindowTextW(window, wide, 512);
+    const std::string text = Utf8FromWide(wide);
     return text;
 }
 
@@ -256,7 +255,7 @@ std::string CaptionOf(HWND window)
 // that asks for one.
 bool HasTaskBarButton(HWND window)
 {
-    const auto exStyle = static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
     return IsWindowVisible(window) && ((exStyle & WS_EX_APPWINDOW) != 0 ||
                                        (GetWindow(window, GW_OWNER) == nullptr && (exStyle & WS_EX_TOOLWINDOW) == 0));
 }
@@ -362,7 +361,7 @@ void ProbeAnswers(HWND window, DWORD duration, int untilEnabled = 0)
     const auto timed = [&](HWND target, UINT message) {
         const long long before = now();
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutA(target, message, 0, 0, SMTO_NORMAL, 16000, &result)) {
+        if (!SendMessageTimeoutW(target, message, 0, 0, SMTO_NORMAL, 16000, &result)) {
             Fail("no answer to message " + std::to_string(message) + " within 16 s");
         }
         return now() - before;
@@ -388,7 +387,7 @@ BOOL CALLBACK MatchFolderDialog(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<FolderDialogSearch*>(parameter);
     if (ClassOf(window) == "#32770" && GetWindow(window, GW_OWNER) == search->owner &&
-        FindWindowExA(window, nullptr, WC_TREEVIEWA, nullptr) != nullptr) {
+        FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr) != nullptr) {
         search->found = window;
         return FALSE;
     }
@@ -407,7 +406,7 @@ HWND FindFolderDialog(HWND owner)
 // answers with a filled tree, it can be driven.
 bool FolderDialogReady(HWND dialog)
 {
-    const HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    const HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
     return IsWindowVisible(dialog) && tree != nullptr && Ask(tree, TVM_GETCOUNT) > 0;
 }
 
@@ -473,32 +472,32 @@ private:
 // The text of the tree's selected item, or "none".
 std::string SelectedFolder(HWND dialog)
 {
-    const HWND tree = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    const HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
     const auto item = reinterpret_cast<HTREEITEM>(Ask(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     if (item == nullptr) {
         return "none";
     }
     constexpr int kTextPlaces = 261;
-    const RemoteMemory memory(tree, sizeof(TVITEMA) + kTextPlaces);
-    TVITEMA request{};
+    const RemoteMemory memory(tree, sizeof(TVITEMW) + kTextPlaces * sizeof(wchar_t));
+    TVITEMW request{};
     request.mask = TVIF_TEXT | TVIF_HANDLE;
     request.hItem = item;
-    request.pszText = memory.at(sizeof(TVITEMA));
+    request.pszText = reinterpret_cast<wchar_t*>(memory.at(sizeof(TVITEMW)));
     request.cchTextMax = kTextPlaces;
     memory.write(0, &request, sizeof request);
-    if (!Ask(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.at(0)))) {
+    if (!Ask(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(memory.at(0)))) {
         Fail("the tree did not give the selected item");
     }
-    char text[kTextPlaces] = {};
-    memory.read(sizeof(TVITEMA), text, sizeof text - 1);
-    return text;
+    wchar_t text[kTextPlaces] = {};
+    memory.read(sizeof(TVITEMW), text, sizeof text - sizeof(wchar_t));
+    return Utf8FromWide(text);
 }
 
 // Presses OK or Cancel and waits until that dialog is closed, so that a dialog found next is a
 // new one.
 void CloseFolderDialog(HWND dialog, WPARAM button)
 {
-    PostMessageA(dialog, WM_COMMAND, button, 0);
+    PostMessageW(dialog, WM_COMMAND, button, 0);
     if (!PollUntil(10000, [&] { return IsWindow(dialog) == FALSE; })) {
         Fail("the folder dialog stays open");
     }
@@ -508,9 +507,11 @@ void CloseFolderDialog(HWND dialog, WPARAM button)
 void PickFolder(HWND dialog, const std::string& path)
 {
     {
-        const RemoteMemory memory(dialog, path.size() + 1);
-        memory.write(0, path.c_str(), path.size() + 1);
-        Ask(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(memory.at(0)));
+        const auto wide = WideText(path);
+        const std::size_t size = (wide.size() + 1) * sizeof(wchar_t);
+        const RemoteMemory memory(dialog, size);
+        memory.write(0, wide.c_str(), size);
+        Ask(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(memory.at(0)));
     }
     CloseFolderDialog(dialog, IDOK);
 }
@@ -519,9 +520,9 @@ void PickFolder(HWND dialog, const std::string& path)
 // whichever font stands in for the face here.
 std::string TextSize(const std::string& face, int height, const std::string& text)
 {
-    const talvo::UniqueFont font(CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    const talvo::UniqueFont font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                             DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+                                             DEFAULT_PITCH | FF_DONTCARE, WideText(face).c_str()));
     const talvo::UniqueWindowDc dc(GetDC(nullptr), talvo::ReleaseWindowDc{nullptr});
     if (!font || !dc) {
         Fail("cannot measure text");
@@ -529,7 +530,8 @@ std::string TextSize(const std::string& face, int height, const std::string& tex
     const HGDIOBJ previous = SelectObject(dc.get(), font.get());
     const talvo::ScopeExit restore([&] { SelectObject(dc.get(), previous); });
     SIZE size{};
-    GetTextExtentPoint32A(dc.get(), text.data(), static_cast<int>(text.size()), &size);
+    const auto wide = WideText(text);
+    GetTextExtentPoint32W(dc.get(), wide.data(), static_cast<int>(wide.size()), &size);
     return std::to_string(size.cx) + " " + std::to_string(size.cy);
 }
 
@@ -548,7 +550,7 @@ std::string BoxButtons(HWND box)
 // A named event that a helper process sets once it is in place.
 void WaitForEvent(const std::string& name, DWORD timeout)
 {
-    const talvo::UniqueKernelHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+    const talvo::UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, WideText(name).c_str()));
     if (!event || WaitForSingleObject(event.get(), timeout) != WAIT_OBJECT_0) {
         Fail("event " + name + " was not set");
     }
@@ -583,7 +585,7 @@ int wmain(int argc, wchar_t** wargv)
     _setmode(_fileno(stdout), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        args.push_back(Ansi(wargv[i]));
+        args.push_back(Utf8FromWide(wargv[i]));
     }
     if (args.size() < 2) {
         return Usage();
@@ -612,7 +614,7 @@ int wmain(int argc, wchar_t** wargv)
         GetWindowRect(MainWindow(caption), &r);
         Print(Describe(r) + "\n");
     } else if (command == "click" && args.size() == 3) {
-        PostMessageA(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
+        PostMessageW(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
     } else if (command == "press" && args.size() == 3) {
         // Found by its id without asking the window anything, so it is pressed at the installer's
         // next pump even while a run sleeps.
@@ -620,7 +622,7 @@ int wmain(int argc, wchar_t** wargv)
         if (control == nullptr) {
             Fail("no control " + args[2]);
         }
-        PostMessageA(control, BM_CLICK, 0, 0);
+        PostMessageW(control, BM_CLICK, 0, 0);
     } else if (command == "keys" && args.size() >= 3) {
         TypeKeys(MainWindow(caption), std::vector<std::string>(args.begin() + 2, args.end()));
     } else if (command == "wait-focus" && args.size() == 4) {
@@ -633,7 +635,7 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "probe-until-enabled" && args.size() == 4) {
         ProbeAnswers(MainWindow(caption), number(3), static_cast<int>(number(2)));
     } else if (command == "close") {
-        PostMessageA(MainWindow(caption), WM_CLOSE, 0, 0);
+        PostMessageW(MainWindow(caption), WM_CLOSE, 0, 0);
     } else if (command == "resize" && args.size() == 4) {
         SetWindowPos(MainWindow(caption), nullptr, 0, 0, static_cast<int>(number(2)), static_cast<int>(number(3)),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -668,11 +670,11 @@ int wmain(int argc, wchar_t** wargv)
         const HWND text = GetDlgItem(box, 0xFFFF);
         Print(text != nullptr ? TextOf(text) + "\n" : "\n");
     } else if (command == "ok") {
-        PostMessageA(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
+        PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
     } else if (command == "box-buttons") {
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
     } else if (command == "box-press" && args.size() == 3 && (args[2] == "retry" || args[2] == "cancel")) {
-        PostMessageA(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, args[2] == "retry" ? IDRETRY : IDCANCEL, 0);
+        PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, args[2] == "retry" ? IDRETRY : IDCANCEL, 0);
     } else if (command == "wait-event" && args.size() == 3) {
         WaitForEvent(caption, number(2));
     } else if (command == "no-box") {
@@ -697,7 +699,7 @@ int wmain(int argc, wchar_t** wargv)
         Print(HasTaskBarButton(MainWindow(caption)) ? "button\n" : "none\n");
     } else if (command == "syscommand" && args.size() == 3) {
         // Posted, as the task bar and the window frame post them.
-        PostMessageA(MainWindow(caption), WM_SYSCOMMAND, SysCommand(args[2]), 0);
+        PostMessageW(MainWindow(caption), WM_SYSCOMMAND, SysCommand(args[2]), 0);
     } else if (command == "activate") {
         SetForegroundWindow(MainWindow(caption));
     } else if (command == "wait-active" && args.size() == 4) {

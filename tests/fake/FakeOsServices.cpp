@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Cp1252Case.h"
 #include "platform/PlatformErrors.h"
+#include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo::testing {
 
 namespace {
 
-// Windows ignores letter case in names of files, windows and registry keys, for every letter of
-// the code page.
-std::string Lower(std::string text)
+// Windows ignores letter case in names of files, windows and registry keys, for every letter.
+std::string Fold(const std::string& text)
 {
-    for (char& c : text) {
-        c = LowerCp1252(c);
-    }
-    return text;
+    return FoldCase(text);
 }
 
 std::vector<std::string> SplitPath(const std::string& path)
@@ -98,7 +94,7 @@ std::string FakeOsServices::absoluteOf(const std::string& path) const
 std::string FakeOsServices::keyOf(const std::string& path) const
 {
     std::string key;
-    for (const std::string& part : SplitWindowsPath(Lower(absoluteOf(path)))) {
+    for (const std::string& part : SplitWindowsPath(Fold(absoluteOf(path)))) {
         key += (key.empty() ? "" : "/") + part;
     }
     return key;
@@ -254,7 +250,7 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (path.size() > kMaxFolderPath) {
+    if (PathLength(path) > kMaxFolderPath) {
         error = kNameTooLong;
     } else if (nodes_.count(key) != 0) {
         error = kErrorAlreadyExists;
@@ -363,7 +359,7 @@ std::int32_t FakeOsServices::launch(const std::string& file, const std::optional
 bool FakeOsServices::windowExists(const std::string& title)
 {
     const bool exists = std::any_of(windows_.begin(), windows_.end(), [&](const Window& window) {
-        return Lower(window.title) == Lower(title) && window.from <= now_ && now_ < window.until;
+        return Fold(window.title) == Fold(title) && window.from <= now_ && now_ < window.until;
     });
     trace_.add("find " + title + (exists ? " -> found" : ""));
     return exists;
@@ -443,11 +439,11 @@ std::optional<RegistryKey> FakeOsServices::openOrCreate(RegistryKey parent, cons
             if (part.empty() || part.find('/') != std::string::npos) {
                 return std::nullopt;
             }
-            const auto child = node->children.find(Lower(part));
+            const auto child = node->children.find(Fold(part));
             if (child != node->children.end()) {
                 node = &child->second;
             } else if (create) {
-                RegistryNode& created = node->children[Lower(part)];
+                RegistryNode& created = node->children[Fold(part)];
                 created.name = part;
                 node = &created;
             } else {
@@ -484,7 +480,7 @@ std::optional<RegistryValueInfo> FakeOsServices::regQueryValueInfo(RegistryKey k
     if (node == nullptr) {
         return std::nullopt;
     }
-    const auto value = node->values.find(Lower(name));
+    const auto value = node->values.find(Fold(name));
     if (value == node->values.end()) {
         return std::nullopt;
     }
@@ -498,7 +494,7 @@ std::optional<std::string> FakeOsServices::regQueryValueData(RegistryKey key, co
     if (node == nullptr || registryValueChangesWhileRead) {
         return std::nullopt;
     }
-    const auto value = node->values.find(Lower(name));
+    const auto value = node->values.find(Fold(name));
     if (value == node->values.end() || value->second.data.size() > size) {
         return std::nullopt;
     }
@@ -511,7 +507,7 @@ bool FakeOsServices::regSetString(RegistryKey key, const std::string& name, cons
     if (node == nullptr || refuseRegistryWrites) {
         return false;
     }
-    node->values[Lower(name)] = RegistryValue{kRegSz, text + '\0'};
+    node->values[Fold(name)] = RegistryValue{kRegSz, text + '\0'};
     return true;
 }
 
@@ -527,13 +523,13 @@ void FakeOsServices::setRegistryValue(RegistryKey root, const std::string& keyPa
 {
     RegistryNode* node = &roots_[root];
     for (const std::string& part : SplitPath(keyPath)) {
-        RegistryNode& child = node->children[Lower(part)];
+        RegistryNode& child = node->children[Fold(part)];
         if (child.name.empty()) {
             child.name = part;
         }
         node = &child;
     }
-    node->values[Lower(name)] = RegistryValue{type, std::move(data)};
+    node->values[Fold(name)] = RegistryValue{type, std::move(data)};
 }
 
 const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root, const std::string& keyPath) const
@@ -544,7 +540,7 @@ const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey
     }
     const RegistryNode* node = &rootNode->second;
     for (const std::string& part : SplitPath(keyPath)) {
-        const auto child = node->children.find(Lower(part));
+        const auto child = node->children.find(Fold(part));
         if (child == node->children.end()) {
             return nullptr;
         }
@@ -560,7 +556,7 @@ std::optional<FakeOsServices::RegistryValue> FakeOsServices::registryValue(Regis
     if (node == nullptr) {
         return std::nullopt;
     }
-    const auto value = node->values.find(Lower(name));
+    const auto value = node->values.find(Fold(name));
     if (value == node->values.end()) {
         return std::nullopt;
     }
@@ -583,7 +579,7 @@ std::vector<std::string> FakeOsServices::registryDump() const
             for (char c : value.data) {
                 shown += c == '\0' ? std::string("\\0") : std::string(1, c);
             }
-            lines.push_back(path + " [" + name + "] type " + std::to_string(value.type) + " = " + shown);
+            lines.push_back(path + " [" + LowerCaseText(name) + "] type " + std::to_string(value.type) + " = " + shown);
         }
         for (const auto& [name, child] : node.children) {
             walk(child, path + "\\" + child.name);

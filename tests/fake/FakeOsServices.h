@@ -64,7 +64,7 @@ public:
     bool hasDirectory(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
     bool isReadOnly(const std::string& path) const;
-    // Every file with its content, by its resolved lower-case path ("c:/talvo/a.str").
+    // Every file with its content, by its resolved path in upper case ("C:/TALVO/A.STR").
     std::map<std::string, std::string> files() const;
     std::uint64_t now() const { return now_; }
     // Lets virtual time pass as a slow operation of the system would.
@@ -160,9 +160,9 @@ public:
 
 private:
     struct RegistryNode {
-        std::map<std::string, RegistryNode> children;  // by lower-cased name
+        std::map<std::string, RegistryNode> children;  // by upper-cased name
         std::string name;
-        std::map<std::string, RegistryValue> values;  // by lower-cased name
+        std::map<std::string, RegistryValue> values;  // by upper-cased name
     };
     RegistryNode* registryNode(RegistryKey key);
     const RegistryNode* findRegistryPath(RegistryKey root, const std::string& keyPath) const;

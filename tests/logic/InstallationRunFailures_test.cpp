@@ -126,7 +126,7 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {},
          kCompleted,
          {},
-         {{"c:/talvo/a.str", "neu"}}},
+         {{"C:/TALVO/A.STR", "neu"}}},
         {"hidden target",
          "[Updates]\r\na.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices& os) {
@@ -136,7 +136,7 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {},
          kCompleted,
          {},
-         {{"c:/talvo/a.str", "neu"}}},
+         {{"C:/TALVO/A.STR", "neu"}}},
         {"refused entry",
          "[Updates]\r\n..\\Windows\\win.ini\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
@@ -163,7 +163,7 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {"Kopieren fehlgeschlagen (Datenträger voll): D:\\CD\\a.str -> C:\\Talvo\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {},
-         {{"c:/talvo/a.str", "alt"}}},
+         {{"C:/TALVO/A.STR", "alt"}}},
         {"read-only file to delete",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
@@ -451,7 +451,7 @@ TEST(InstallationRunFailures, FolderThatStopsBeingValidAbortsTheRun)
             const auto outside = [&] {
                 auto files = fixture.os.files();
                 for (auto it = files.begin(); it != files.end();) {
-                    it = it->first.rfind("c:/talvo/", 0) == 0 ? files.erase(it) : std::next(it);
+                    it = it->first.rfind("C:/TALVO/", 0) == 0 ? files.erase(it) : std::next(it);
                 }
                 return files;
             };
@@ -623,7 +623,7 @@ TEST(InstallationRunFailures, EveryFailingCallEndsTheRunCleanly)
         SCOPED_TRACE("call " + std::to_string(failAt) + " (" + os.failed + ") fails");
         EXPECT_EQ(os.openScriptHandles(), 0);
         for (const auto& [path, content] : os.files()) {
-            if (path.rfind("c:/talvo/", 0) != 0) {
+            if (path.rfind("C:/TALVO/", 0) != 0) {
                 EXPECT_EQ(before.count(path) != 0 ? before.at(path) : "<new>", content) << path;
             }
         }

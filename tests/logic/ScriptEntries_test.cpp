@@ -25,7 +25,13 @@ TEST(ClassifyUpdateEntry, UsesTheLastThreeCharactersOnly)
         {"Read.me", UpdateEntryKind::File},
         {"a.exe ", UpdateEntryKind::File},
         {"Strecken\\Nord\\a.str", UpdateEntryKind::File},
-        {"a.\xC9XE", UpdateEntryKind::File},  // only a-z are upper-cased
+        {"a.ÉXE", UpdateEntryKind::File},  // only a-z are upper-cased
+        {"a.éxe", UpdateEntryKind::File},
+        // Characters, not the bytes of UTF-8, are counted: three letters are no entry.
+        {"äbc", UpdateEntryKind::None},
+        {"€€€", UpdateEntryKind::None},
+        {"äbcd", UpdateEntryKind::File},
+        {"Ä.exe", UpdateEntryKind::Program},
         {"[Add-Ons]", UpdateEntryKind::File},
     };
     for (const auto& [line, kind] : cases) {
@@ -77,7 +83,8 @@ TEST(IsUnsafeEntry, RefusesPathsThatEscapeOrNameADevice)
         {"Strecken\\CON\\a.str", true},
         {"conin$", true},
         {"CONOUT$.log", true},
-        {std::string("COM") + '\xB9', true},
+        {"COM¹", true},
+        {"lpt³.txt", true},
         {"COM0", false},
         {"LPT10", false},
         {"CONSOLE.txt", false},

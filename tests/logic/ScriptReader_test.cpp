@@ -62,7 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"CtrlZAfterCr", "a\r\x1A\nb", {"a"}}, ReaderCase{"LongLine", k300 + "\r\n", {k300}},
                       ReaderCase{"EmptyFile", "", {}}, ReaderCase{"OnlyCtrlZ", "\x1A", {}},
                       ReaderCase{"LastLineWithoutTerminator", "[Updates]\r\nlast", {"[Updates]", "last"}},
-                      ReaderCase{"BomStaysInLine", "\xEF\xBB\xBF[Updates]\r\n", {"\xEF\xBB\xBF[Updates]"}},
+                      // Windows-1252 bytes, each decoded once into UTF-8 after the line ends are found.
+                      ReaderCase{"BomStaysInLineAsThreeCharacters", "\xEF\xBB\xBF[Updates]\r\n", {"ï»¿[Updates]"}},
+                      ReaderCase{"AccentedBytes",
+                                 "Stra\xDF"
+                                 "e\\\xFC"
+                                 "bung.str\r\n\xC4\xD6\xDC\r",
+                                 {"Straße\\übung.str", "ÄÖÜ"}},
+                      ReaderCase{"BytesOfTheHighBlock", "\x80\x8A\x9F\x81\r\n", {"€ŠŸ\u0081"}},
+                      ReaderCase{"LfAndCtrlZAroundAccents", "\xE4\n\xF6\r\n\xE9\x1A\xF6", {"ä\nö", "é"}},
                       ReaderCase{"NothingTrimmed", " \ta.exe \t\r\n", {" \ta.exe \t"}},
                       ReaderCase{"NulIsOrdinary", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const ::testing::TestParamInfo<ReaderCase>& param) { return std::string(param.param.name); });

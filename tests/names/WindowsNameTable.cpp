@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/PlatformErrors.h"
+#include "platform/Utf8.h"
 
 namespace talvo::testing {
 
@@ -72,30 +73,61 @@ NameCase Change(std::string name, Operation operation, std::vector<GivenEntry> g
     return {std::move(name), std::move(given), operation, std::move(path), {}, error, {}, std::move(afterwards)};
 }
 
-// Every letter of Windows-1252 with its other case; Windows takes either for the other in a name.
-const std::pair<unsigned char, unsigned char> kLetterPairs[] = {
-    {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}, {0xC0, 0xE0}, {0xC1, 0xE1}, {0xC2, 0xE2},
-    {0xC3, 0xE3}, {0xC4, 0xE4}, {0xC5, 0xE5}, {0xC6, 0xE6}, {0xC7, 0xE7}, {0xC8, 0xE8}, {0xC9, 0xE9},
-    {0xCA, 0xEA}, {0xCB, 0xEB}, {0xCC, 0xEC}, {0xCD, 0xED}, {0xCE, 0xEE}, {0xCF, 0xEF}, {0xD0, 0xF0},
-    {0xD1, 0xF1}, {0xD2, 0xF2}, {0xD3, 0xF3}, {0xD4, 0xF4}, {0xD5, 0xF5}, {0xD6, 0xF6}, {0xD8, 0xF8},
-    {0xD9, 0xF9}, {0xDA, 0xFA}, {0xDB, 0xFB}, {0xDC, 0xFC}, {0xDD, 0xFD}, {0xDE, 0xFE}};
+// Letters with their other case; Windows takes either for the other in a name. Every letter of
+// Windows-1252, the script's code page, and letters of players' own names and folders beyond it:
+// Polish, Turkish, Czech, Cyrillic and Greek.
+const std::pair<char32_t, char32_t> kLetterPairs[] = {
+    {0x0160, 0x0161}, {0x0152, 0x0153}, {0x017D, 0x017E}, {0x0178, 0x00FF}, {0x00C0, 0x00E0}, {0x00C1, 0x00E1},
+    {0x00C2, 0x00E2}, {0x00C3, 0x00E3}, {0x00C4, 0x00E4}, {0x00C5, 0x00E5}, {0x00C6, 0x00E6}, {0x00C7, 0x00E7},
+    {0x00C8, 0x00E8}, {0x00C9, 0x00E9}, {0x00CA, 0x00EA}, {0x00CB, 0x00EB}, {0x00CC, 0x00EC}, {0x00CD, 0x00ED},
+    {0x00CE, 0x00EE}, {0x00CF, 0x00EF}, {0x00D0, 0x00F0}, {0x00D1, 0x00F1}, {0x00D2, 0x00F2}, {0x00D3, 0x00F3},
+    {0x00D4, 0x00F4}, {0x00D5, 0x00F5}, {0x00D6, 0x00F6}, {0x00D8, 0x00F8}, {0x00D9, 0x00F9}, {0x00DA, 0x00FA},
+    {0x00DB, 0x00FB}, {0x00DC, 0x00FC}, {0x00DD, 0x00FD}, {0x00DE, 0x00FE}, {0x0141, 0x0142},  // Ł ł
+    {0x015E, 0x015F},                                                                          // Ş ş
+    {0x0158, 0x0159},                                                                          // Ř ř
+    {0x0410, 0x0430},                                                                          // А а
+    {0x0414, 0x0434},                                                                          // Д д
+    {0x0416, 0x0436},                                                                          // Ж ж
+    {0x042F, 0x044F},                                                                          // Я я
+    {0x0401, 0x0451},                                                                          // Ё ё
+    {0x0394, 0x03B4},                                                                          // Δ δ
+    {0x03A3, 0x03C3},                                                                          // Σ σ
+    {0x03A9, 0x03C9},                                                                          // Ω ω
+};
 
-std::string Hex(unsigned char code)
+std::string Hex(char32_t code)
 {
     const char* digits = "0123456789ABCDEF";
-    return {digits[code >> 4], digits[code & 0xF]};
+    std::string text;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        text += digits[(code >> shift) & 0xF];
+    }
+    return text;
+}
+
+std::string Utf8Of(char32_t code)
+{
+    std::string text;
+    AppendUtf8(text, code);
+    return text;
 }
 
 std::vector<NameCase> MakeCases()
 {
+    // 240 UTF-16 units in about 480 bytes.
+    std::string kUmlautFolder = "{UPAD:200}\\";
+    for (int i = 0; i < 40; ++i) {
+        kUmlautFolder += "ä";
+    }
     std::vector<NameCase> cases = {
         Read("AsciiCaseIsIgnored", {File("Strecken\\Nord.str", "n")}, "STRECKEN\\nord.STR", "n"),
         // Not letters, or letters whose other case lies outside the code page: names of their own.
-        ReadFails("MultiplyAndDivideAreNoCasePair", {File("a\xF7.txt")}, "a\xD7.txt", kFileNotFound),
-        ReadFails("SharpSIsNotDoubleS",
-                  {File("Stra\xDF"
-                        "e.str")},
-                  "STRASSE.str", kFileNotFound),
+        ReadFails("MultiplyAndDivideAreNoCasePair", {File("a÷.txt")}, "a×.txt", kFileNotFound),
+        ReadFails("SharpSIsNotDoubleS", {File("Straße.str")}, "STRASSE.str", kFileNotFound),
+        // A look-alike is another name: Ł is no L, and no Windows-1252 letter either.
+        ReadFails("StrokedLIsNoPlainL", {File("Łódź.str")}, "Lodz.str", kFileNotFound),
+        ReadFails("StrokedLIsNoAccentedL", {File("Łódź.str")}, "Lódz.str", kFileNotFound),
+        Read("CyrillicNameInAnyCase", {File("Диск\\Талво.str", "t")}, "ДИСК\\талво.STR", "t"),
         Read("TrailingBlankIsDropped", {File("a.str", "a")}, "a.str ", "a"),
         Read("TrailingDotIsDropped", {File("a.txt", "a")}, "a.txt.", "a"),
         Read("TrailingDotsAndBlanksAreDropped", {File("a.txt", "a")}, "a.txt. . ", "a"),
@@ -151,14 +183,20 @@ std::vector<NameCase> MakeCases()
              "{PAD:255}\\a.str", false),
         ReadFails("ReadOfATooLongPathFails", {Folder("{PAD:255}"), File("{PAD:255}\\a.str")}, "{PAD:255}\\a.str",
                   kNameTooLong),
+        // Windows counts UTF-16 units, not the bytes of UTF-8: 256 units in about 500 bytes fit.
+        Copy("CopyCountsUtf16Units", {File("a.str", "new"), Folder("{UPAD:250}")}, "a.str", "{UPAD:250}\\a.str", 0,
+             {IsFile("{UPAD:250}\\a.str", "new")}),
+        Change("CreateFolderCountsUtf16Units", Operation::CreateFolder, {Folder("{UPAD:200}")}, kUmlautFolder, 0,
+               {IsFolder(kUmlautFolder)}),
+        Copy("CopyToATooLongUmlautTargetFails", {File("a.str", "new"), Folder("{UPAD:255}")}, "a.str",
+             "{UPAD:255}\\a.str", kNameTooLong, {}),
     };
     for (const auto& [upper, lower] : kLetterPairs) {
         const std::string hex = Hex(upper) + "_" + Hex(lower);
-        cases.push_back(Read("Case" + hex, {File("x" + std::string(1, static_cast<char>(lower)) + ".str", hex)},
-                             "X" + std::string(1, static_cast<char>(upper)) + ".str", hex));
-        cases.push_back(Read("Case" + hex + "_Reverse",
-                             {File("X" + std::string(1, static_cast<char>(upper)) + ".str", hex)},
-                             "x" + std::string(1, static_cast<char>(lower)) + ".str", hex));
+        cases.push_back(
+            Read("Case" + hex, {File("x" + Utf8Of(lower) + ".str", hex)}, "X" + Utf8Of(upper) + ".str", hex));
+        cases.push_back(Read("Case" + hex + "_Reverse", {File("X" + Utf8Of(upper) + ".str", hex)},
+                             "x" + Utf8Of(lower) + ".str", hex));
     }
     return cases;
 }
@@ -194,20 +232,28 @@ const std::vector<NameCase>& WindowsNameCases()
 
 std::string RowPath(const std::string& folder, const std::string& relative)
 {
-    const std::string pad = "{PAD:";
-    const auto at = relative.find(pad);
-    if (at == std::string::npos) {
+    const auto at = relative.find('{');
+    const bool umlauts = at != std::string::npos && relative.compare(at, 6, "{UPAD:") == 0;
+    if (at == std::string::npos || (!umlauts && relative.compare(at, 5, "{PAD:") != 0)) {
         return folder + "\\" + relative;
     }
     const auto end = relative.find('}', at);
-    const std::size_t length =
-        std::strtoul(relative.substr(at + pad.size(), end - at - pad.size()).c_str(), nullptr, 10);
+    const auto digits = relative.find(':', at) + 1;
+    const std::size_t length = std::strtoul(relative.substr(digits, end - digits).c_str(), nullptr, 10);
+    // Each letter one UTF-16 unit; "ä" takes two bytes in UTF-8.
+    const std::string letter = umlauts ? "ä" : "p";
     std::string path = folder + "\\" + relative.substr(0, at);
+    const auto repeat = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            path += letter;
+        }
+    };
     // Parts of up to 100 characters, which every file system takes.
-    while (path.size() + 100 < length) {
-        path += std::string(99, 'p') + "\\";
+    while (Utf16Length(path) + 100 < length) {
+        repeat(99);
+        path += "\\";
     }
-    path += std::string(length - path.size(), 'p');
+    repeat(length - Utf16Length(path));
     return path + relative.substr(end + 1);
 }
 

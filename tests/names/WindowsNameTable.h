@@ -9,8 +9,9 @@ namespace talvo::testing {
 
 // How Windows resolves names and what its file operations do, as one table that every model of
 // it runs: the Win32 services (under Wine), the test fake and TalvoCheck's dry run. A row that
-// one of them fails is a fault in that one. Texts are Windows-1252; paths are relative to a fresh
-// folder per row, and "{PAD:N}" stands for folders that make the whole path N characters long.
+// one of them fails is a fault in that one. Texts are UTF-8; paths are relative to a fresh
+// folder per row, and "{PAD:N}" stands for folders that make the whole path N UTF-16 units long
+// ("{UPAD:N}" the same of "ä", two bytes each in UTF-8).
 
 struct GivenEntry {
     std::string path;
@@ -65,7 +66,7 @@ public:
 // A row whose set-up the runner cannot make yields "skipped: ...".
 std::vector<std::string> RunNameCase(NameRunner& runner, const NameCase& row);
 
-// The Windows path for a row's path below `folder`, "{PAD:N}" expanded.
+// The Windows path for a row's path below `folder`, "{PAD:N}" and "{UPAD:N}" expanded.
 std::string RowPath(const std::string& folder, const std::string& relative);
 
 }  // namespace talvo::testing

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "tests/names/NameCaseTest.h"
-#include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/DryRunOs.h"
 
 namespace talvo::testing {
@@ -46,7 +45,7 @@ public:
     bool canMake(const GivenEntry& entry) override { return !entry.hidden; }
     void make(const GivenEntry& entry, const std::string& windowsPath) override
     {
-        std::string relative = check::Cp1252ToUtf8(windowsPath.substr(kFolder.size() + 1));
+        std::string relative = windowsPath.substr(kFolder.size() + 1);
         for (char& c : relative) {
             c = c == '\\' ? '/' : c;
         }

@@ -5,7 +5,7 @@
 namespace talvo::check {
 namespace {
 
-// Host names are UTF-8 here; the installer asks in Windows-1252.
+// Host names are UTF-8 here, as the installer asks.
 TEST(FolderIndex, FindsWhatWindowsWouldOpen)
 {
     const FolderIndex index(std::vector<HostEntry>{{"Nord.str", false},
@@ -18,29 +18,23 @@ TEST(FolderIndex, FindsWhatWindowsWouldOpen)
                                                    {"B.txt", false},
                                                    {"dot.", false},
                                                    {"\xE4\xB8\xAD.str", false},
+                                                   {"\xFF.str", false},
                                                    {"Strecken", true}});
     struct Case {
         const char* name;
         const char* found;  // null: nothing
     };
     const Case cases[] = {
-        {"Nord.str", "Nord.str"},  // exact
-        {"NORD.STR", "Nord.str"},  // case only
-        {"\xFC"
-         "BUNG.STR",
-         "\xC3\x9C"
-         "bung.str"},        // a letter outside ASCII, either case
-        {"A.TXT", "A.TXT"},  // both present: the exact one
-        {"a.txt", "a.txt"},
-        {"a.Txt", "a.txt"},  // both present, neither exact: the first in order
-        {"B.TXT", "b.txt"},
-        {"Nord.str. ", "Nord.str"},  // trailing dots and blanks dropped from the question
-        {"dot", nullptr},            // and a name that ends in one is never an answer
-        {"dot.", nullptr},
-        {"\x3F.str", nullptr},  // a name the code page cannot hold is not reachable
-        {"strecken", "Strecken"},
-        {"Strecken2", nullptr},
-        {"", nullptr},
+        {"Nord.str", "Nord.str"},                                // exact
+        {"NORD.STR", "Nord.str"},                                // case only
+        {"üBUNG.STR", "Übung.str"},                              // a letter outside ASCII, either case
+        {"Ü.txt", nullptr},         {"A.TXT", "A.TXT"},          // both present: the exact one
+        {"a.txt", "a.txt"},         {"a.Txt", "a.txt"},          // both present, neither exact: the first in order
+        {"B.TXT", "b.txt"},         {"Nord.str. ", "Nord.str"},  // trailing dots and blanks dropped from the question
+        {"dot", nullptr},                                        // and a name that ends in one is never an answer
+        {"dot.", nullptr},          {"中.str", "中.str"},        // beyond Windows-1252 too
+        {"\xFF.str", nullptr},                                   // a host name that is no UTF-8 is not reachable
+        {"strecken", "Strecken"},   {"Strecken2", nullptr},     {"", nullptr},
     };
     for (const Case& c : cases) {
         const HostEntry* entry = index.find(c.name);

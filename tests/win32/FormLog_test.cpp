@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/TempFolder.h"
 #include "ui/FormTalvoInstUnit.h"
@@ -30,14 +31,14 @@ LRESULT CALLBACK CountingMemoProc(HWND control, UINT message, WPARAM wParam, LPA
     if (message == EM_REPLACESEL) {
         ++g_appends;
     }
-    return CallWindowProcA(g_memoProc, control, message, wParam, lParam);
+    return CallWindowProcW(g_memoProc, control, message, wParam, lParam);
 }
 
 HWND FindMemo(HWND form)
 {
     HWND child = nullptr;
-    while ((child = FindWindowExA(form, child, "Edit", nullptr)) != nullptr) {
-        if ((GetWindowLongA(child, GWL_STYLE) & ES_MULTILINE) != 0) {
+    while ((child = FindWindowExW(form, child, L"Edit", nullptr)) != nullptr) {
+        if ((GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
             return child;
         }
     }
@@ -46,17 +47,17 @@ HWND FindMemo(HWND form)
 
 std::string TextOf(HWND control)
 {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-    return text;
+    WideString text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
 }
 
 // Presses OK on the error box that the window's thread shows, from another thread.
 void PressOkOnTheBox(const char* caption)
 {
     for (int waited = 0; waited < 10000; waited += 10) {
-        if (HWND box = FindWindowA("#32770", caption)) {
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        if (HWND box = FindWindowW(L"#32770", WideText(caption).c_str())) {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
             return;
         }
         Sleep(10);
@@ -75,12 +76,12 @@ TEST(FormLog, EachMomentTheWindowCanBeSeenShowsAllLinesInOneAppend)
     Win32OsServices os;
     MessageLoop loop;
     TFormTalvoInst form(os, loop, "Talvo");
-    form.create(GetModuleHandleA(nullptr), nullptr);
+    form.create(GetModuleHandleW(nullptr), nullptr);
     os.setMessageWaitObserver(&form);
     const HWND memo = FindMemo(form.handle());
     ASSERT_NE(memo, nullptr);
     g_memoProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingMemoProc)));
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingMemoProc)));
     TempFolder folder;
 
     const std::vector<Moment> moments = {
@@ -93,7 +94,7 @@ TEST(FormLog, EachMomentTheWindowCanBeSeenShowsAllLinesInOneAppend)
              form.showErrorBox("Fehler", "Protokolltest");
              presser.join();
          }},
-        {"handler end", [&] { SendMessageA(form.handle(), WM_NULL, 0, 0); }},
+        {"handler end", [&] { SendMessageW(form.handle(), WM_NULL, 0, 0); }},
     };
     std::string expected;
     for (const Moment& moment : moments) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/PlatformErrors.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
@@ -68,8 +69,8 @@ TEST_F(Win32FilesInUse, DependsOnWhatTheHolderShares)
         {"shares nothing", 0, true},
     };
     for (const Case& c : cases) {
-        const HANDLE opened =
-            CreateFileA(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE opened = CreateFileW(WideName(path).c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(opened, INVALID_HANDLE_VALUE) << c.holder;
         const UniqueKernelHandle holder(opened);
         EXPECT_EQ(os.fileInUse(path), c.inUse) << c.holder;
@@ -78,7 +79,7 @@ TEST_F(Win32FilesInUse, DependsOnWhatTheHolderShares)
 
 TEST_F(Win32FilesInUse, WhatIsNoFileIsNotInUse)
 {
-    CreateDirectoryA((folder / "Strecken").c_str(), nullptr);
+    CreateDirectoryW(WideName(folder / "Strecken").c_str(), nullptr);
     for (const std::string& other :
          {folder / "fehlt.dat", folder / "fehlt\\a.dat", folder / "Strecken", folder / std::string(300, 'a')}) {
         EXPECT_FALSE(os.fileInUse(other)) << other;
@@ -92,14 +93,14 @@ TEST_F(Win32FilesInUse, CheckLeavesContentAndTimesAsTheyWere)
     SYSTEMTIME noon{2005, 6, 0, 1, 12, 0, 0, 0};
     ASSERT_NE(SystemTimeToFileTime(&noon, &old), FALSE);
     {
-        const UniqueKernelHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const UniqueKernelHandle file(CreateFileW(WideName(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_NE(SetFileTime(file.get(), &old, &old, &old), FALSE);
     }
     EXPECT_FALSE(os.fileInUse(path));
 
     WIN32_FILE_ATTRIBUTE_DATA after{};
-    ASSERT_NE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &after), FALSE);
+    ASSERT_NE(GetFileAttributesExW(WideName(path).c_str(), GetFileExInfoStandard, &after), FALSE);
     EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &old), 0) << "last write";
     EXPECT_EQ(CompareFileTime(&after.ftLastAccessTime, &old), 0) << "last access";
     EXPECT_EQ(ReadTextFile(path), "MZ");

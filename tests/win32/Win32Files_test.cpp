@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/PlatformErrors.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
@@ -35,17 +36,17 @@ class WorkingDirectory {
 public:
     WorkingDirectory()
     {
-        char previous[32768] = {};
-        previous_.assign(previous, GetCurrentDirectoryA(sizeof previous, previous));
+        previous_.resize(32768);
+        previous_.resize(GetCurrentDirectoryW(static_cast<DWORD>(previous_.size()), previous_.data()));
     }
-    ~WorkingDirectory() { SetCurrentDirectoryA(previous_.c_str()); }
+    ~WorkingDirectory() { SetCurrentDirectoryW(previous_.c_str()); }
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-    bool enter(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
+    bool enter(const std::string& path) { return SetCurrentDirectoryW(WideName(path).c_str()) != FALSE; }
 
 private:
-    std::string previous_;
+    WideString previous_;
 };
 
 TEST_F(Win32Files, WorkingDirectoryIsTheWholePath)
@@ -58,22 +59,22 @@ TEST_F(Win32Files, WorkingDirectoryIsTheWholePath)
     EXPECT_EQ(os.currentDirectory(), "C:\\") << "only a drive root ends in a backslash";
 }
 
-// Wine keeps the working directory of the ANSI functions below MAX_PATH; a deeper one, set through
-// the wide functions, cannot be read. That must fail loudly: an empty text would make the script
-// path "\data.txt", a file in the drive's root.
-TEST_F(Win32Files, UnreadableWorkingDirectoryIsAnError)
+// A working directory deeper than MAX_PATH is read whole where the system gives it; where it
+// cannot be read, that must fail loudly: an empty text would make the script path "\data.txt", a
+// file in the drive's root.
+TEST_F(Win32Files, DeepWorkingDirectoryIsReadWholeOrIsAnError)
 {
-    std::wstring deep(folder.path().begin(), folder.path().end());
+    WideString deep(folder.path().begin(), folder.path().end());
     while (deep.size() <= MAX_PATH) {
-        deep += L"\\" + std::wstring(40, L'd');
+        deep += L"\\" + WideString(40, L'd');
         ASSERT_NE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr), FALSE);
     }
     WorkingDirectory cwd;
     if (SetCurrentDirectoryW(deep.c_str()) == FALSE) {
         GTEST_SKIP() << "this system keeps every working directory below MAX_PATH";
     }
-    char probe[1];
-    if (GetCurrentDirectoryA(sizeof probe, probe) != 0) {
+    wchar_t probe[1];
+    if (GetCurrentDirectoryW(1, probe) != 0) {
         EXPECT_EQ(os.currentDirectory().size(), deep.size()) << "read whole beyond MAX_PATH";
         return;
     }
@@ -84,7 +85,7 @@ TEST_F(Win32Files, UnreadableWorkingDirectoryIsAnError)
 TEST_F(Win32Files, FileTestWantsAnEntryThatIsNoDirectory)
 {
     WriteTextFile(folder / "talvo.exe", "MZ");
-    CreateDirectoryA((folder / "ordner.exe").c_str(), nullptr);
+    CreateDirectoryW(WideName(folder / "ordner.exe").c_str(), nullptr);
 
     EXPECT_TRUE(os.fileExists(folder / "talvo.exe"));
     EXPECT_TRUE(os.fileExists(folder / "TALVO.EXE")) << "names are matched without regard to case";

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/names/NameCaseTest.h"
@@ -11,14 +12,10 @@
 namespace talvo::testing {
 namespace {
 
-// The wide long-path form, so that set-up reaches where the ANSI functions under test do not.
-std::wstring LongForm(const std::string& path)
+// The long-path form, so that set-up reaches where the plain paths of the code under test do not.
+WideString LongForm(const std::string& path)
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return L"\\\\?\\" + wide;
+    return L"\\\\?\\" + WideName(path);
 }
 
 class Win32Runner : public NameRunner {
@@ -26,9 +23,9 @@ public:
     std::string folder() override { return folder_.path(); }
     void make(const GivenEntry& entry, const std::string& path) override
     {
-        const std::wstring wide = LongForm(path);
+        const WideString wide = LongForm(path);
         // The folders on the way, which may exist already.
-        for (std::size_t at = wide.find(L'\\', LongForm(folder()).size() + 1); at != std::wstring::npos;
+        for (std::size_t at = wide.find(L'\\', LongForm(folder()).size() + 1); at != WideString::npos;
              at = wide.find(L'\\', at + 1)) {
             CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
         }

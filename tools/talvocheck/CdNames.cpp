@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 #include "tools/talvocheck/Host.h"
 
@@ -28,9 +28,9 @@ public:
         std::unordered_map<std::string, std::size_t> byWindowsName;
         std::vector<std::vector<std::string>> groups;
         for (const HostEntry& entry : *entries) {
-            const std::string shown = JoinHostPath(shownFolder, HostNameAsCp1252(entry.name).value_or(entry.name));
-            if (const std::optional<std::string> name = HostNameAsCp1252(entry.name)) {
-                const std::string key = FoldCp1252(std::string(WithoutTrailingBlanksAndDots(*name)));
+            const std::string shown = JoinHostPath(shownFolder, HostNameAsUtf8(entry.name).value_or(entry.name));
+            if (const std::optional<std::string> name = HostNameAsUtf8(entry.name)) {
+                const std::string key = FoldCase(WithoutTrailingBlanksAndDots(*name));
                 if (!key.empty()) {
                     const auto [place, added] = byWindowsName.emplace(key, groups.size());
                     if (added) {
@@ -48,7 +48,7 @@ public:
         for (const HostEntry& entry : *entries) {
             if (entry.directory && depth < kDeepestFolder) {
                 walk(JoinHostPath(hostFolder, entry.name),
-                     JoinHostPath(shownFolder, HostNameAsCp1252(entry.name).value_or(entry.name)), depth + 1);
+                     JoinHostPath(shownFolder, HostNameAsUtf8(entry.name).value_or(entry.name)), depth + 1);
             }
         }
     }

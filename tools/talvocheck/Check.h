@@ -15,18 +15,18 @@ enum class Severity { Warning, Error };
 struct Finding {
     Severity severity;
     const char* code;  // stable, for pipelines: "missing-source", "utf-8", ...
-    std::string text;  // Windows-1252
+    std::string text;  // UTF-8
 };
 
 struct ReportLine {
-    std::string text;      // as the installer's reader returns it
+    std::string text;      // as the installer's reader returns it: decoded to UTF-8
     bool pastEnd = false;  // read by the run after the last line: an empty text
     LineRecord record;
     std::vector<Finding> findings;
     std::int64_t number() const { return record.number; }
 };
 
-// What the report shows before the lines. Texts are Windows-1252.
+// What the report shows before the lines. Texts are UTF-8.
 struct ReportHeader {
     std::string cdPath;
     std::string cdGiven;  // as typed

@@ -5,6 +5,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
+#include "tools/talvocheck/Host.h"
 
 namespace talvo::check {
 
@@ -77,7 +78,7 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
 
 DryRunOs::Lookup DryRunOs::lookUp(const std::string& path)
 {
-    if (path.size() > kMaxFilePath) {
+    if (TooLongForWindows(path)) {
         return {known(path).place, {}};
     }
     return lookUpAnyLength(path);
@@ -126,7 +127,7 @@ bool DryRunOs::isReadOnly(const std::string& path)
 void DryRunOs::createDirectory(const std::string& path)
 {
     record_.add(CreateFolder{path});
-    if (path.size() > kMaxFolderPath) {
+    if (PathLength(path) > kMaxFolderPath) {
         throw InOutError(kNameTooLong);
     }
     const Lookup folder = lookUp(path);
@@ -153,7 +154,7 @@ FileResult DryRunOs::removeDirectory(const std::string& path)
 
 int DryRunOs::copyError(const Lookup& from, const std::string& source, const Lookup& onto, const std::string& target)
 {
-    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
+    if (TooLongForWindows(source) || TooLongForWindows(target)) {
         return kNameTooLong;
     }
     if (from.state.kind != PathKind::File) {
@@ -204,7 +205,7 @@ FileResult DryRunOs::deleteFile(const std::string& path)
 {
     const Lookup file = lookUp(path);
     record_.add(DeleteFile{path, file.state.copiedByLine});
-    if (path.size() > kMaxFilePath) {
+    if (TooLongForWindows(path)) {
         return FileResult{kNameTooLong};
     }
     if (file.state.kind == PathKind::Missing) {
@@ -245,14 +246,14 @@ std::unique_ptr<ByteSource> DryRunOs::openTextFile(const std::string& path)
 
 std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
 {
-    if (path.size() > kMaxFilePath) {
+    if (TooLongForWindows(path)) {
         throw InOutError(kNameTooLong);
     }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {
         throw InOutError(host.error);
     }
-    UniqueFile file(std::fopen(host.path.c_str(), "rb"));
+    UniqueFile file(OpenHostFile(host.path, "rb"));
     if (!file) {
         throw InOutError(kErrorAccessDenied);
     }

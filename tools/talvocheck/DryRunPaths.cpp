@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 
@@ -15,7 +15,7 @@ std::vector<std::string> FoldedParts(const std::string& windowsPath)
 {
     std::vector<std::string> parts = SplitWindowsPath(windowsPath);
     for (std::string& part : parts) {
-        part = FoldCp1252(std::move(part));
+        part = FoldCase(part);
     }
     return parts;
 }
@@ -71,7 +71,7 @@ Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const
     folded.reserve(parts.size());
     std::string key;
     for (const std::string& part : parts) {
-        folded.push_back(FoldCp1252(part));
+        folded.push_back(FoldCase(part));
         key += folded.back();
         key += '\\';
     }

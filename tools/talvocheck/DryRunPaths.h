@@ -42,7 +42,7 @@ struct Resolved {
 };
 
 // The one place that maps the installer's Windows paths to the host: names resolve as Windows
-// resolves them (platform/WindowsPath.h, Windows-1252 letter case), also where the host's file
+// resolves them (platform/WindowsPath.h, Unicode letter case), also where the host's file
 // system tells case apart.
 class DryRunPaths {
 public:

@@ -11,7 +11,7 @@
 
 namespace talvo::check {
 
-// What the run asked for, recorded instead of done. Texts are Windows-1252.
+// What the run asked for, recorded instead of done. Texts are UTF-8.
 struct StartProgram {
     std::string program;
     std::optional<std::string> parameters;

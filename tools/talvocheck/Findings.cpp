@@ -3,17 +3,20 @@
 #include <algorithm>
 
 #include "install/ScriptEntries.h"
-#include "platform/Cp1252Case.h"
 #include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
+#include "platform/UnicodeCase.h"
+#include "platform/Utf8.h"
 #include "platform/WindowsPath.h"
-#include "tools/talvocheck/Cp1252.h"
+#include "tools/talvocheck/ScriptFacts.h"
 #include "tools/talvocheck/ShownText.h"
 
 namespace talvo::check {
 
 namespace {
 
+// The characters the installer's reader makes of a UTF-8 byte-order mark.
+const std::string kBomAsRead = Cp1252ToUtf8(kUtf8Bom);
 const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
 const char* const kSaveWithCrLf = "save it with CR LF line ends, or let --fixed FILE write such a copy";
 // What follows when line 1 fails for a cause that a finding of its own names.
@@ -22,7 +25,7 @@ const char* const kHeaderFails =
 
 bool SameIgnoringCase(const std::string& a, std::string_view b)
 {
-    return FoldCp1252(a) == FoldCp1252(std::string(b));
+    return FoldCase(a) == FoldCase(b);
 }
 
 std::string Quoted(std::string_view text)
@@ -91,9 +94,10 @@ bool FindingsBuilder::behindUnreadableFolder(ReportLine& entry, const std::strin
 std::string FindingsBuilder::whyRefused(int error, const std::string& path, const std::string& other) const
 {
     if (error == kNameTooLong) {
-        const std::string& longer = path.size() >= other.size() ? path : other;
-        return "the path " + Quoted(longer) + " has " + std::to_string(longer.size()) + " characters, more than the " +
-               std::to_string(kMaxFilePath) + " Windows allows";
+        // Counted as Windows counts, in UTF-16 units.
+        const std::string& longer = PathLength(path) >= PathLength(other) ? path : other;
+        return "the path " + Quoted(longer) + " has " + std::to_string(PathLength(longer)) +
+               " characters, more than the " + std::to_string(kMaxFilePath) + " Windows allows";
     }
     if (error == kErrorPathNotFound) {
         return "its folder is missing and cannot be created";
@@ -135,7 +139,7 @@ void FindingsBuilder::checkHeader(ReportLine& line)
     }
     if (facts_.utf8BOM) {
         namedElsewhere = true;
-        first.erase(0, kUtf8Bom.size());
+        first.erase(0, kBomAsRead.size());
     } else if (facts_.start.compare(0, 2, "\xFF\xFE") == 0 || facts_.start.compare(0, 2, "\xFE\xFF") == 0) {
         reasons.push_back("the file is saved as UTF-16; save it as ANSI (Windows-1252)");
     }
@@ -170,17 +174,27 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     if (line.number() == 1 && facts_.utf8BOM) {
         Add(line, Severity::Error, "bom",
             "the file starts with a UTF-8 byte-order mark (EF BB BF), which the installer reads as the characters "
-            "\"\xEF\xBB\xBF\" at the start of line 1" +
-                std::string(headerFailsElsewhere_ ? kHeaderFails : "") + "; " + kSaveAsAnsi);
+            "\"" +
+                kBomAsRead + "\" at the start of line 1" + std::string(headerFailsElsewhere_ ? kHeaderFails : "") +
+                "; " + kSaveAsAnsi);
     }
-    const std::string text = line.number() == 1 && facts_.utf8BOM ? line.text.substr(kUtf8Bom.size()) : line.text;
-    if (!facts_.savedAsUtf8 || !HasHighBytes(text)) {
+    if (!facts_.savedAsUtf8) {
         return;
     }
-    const std::optional<std::string> meant = Utf8AsCp1252Shown(text);
+    // The line's bytes in the file: the installer's reader decoded them from Windows-1252, which
+    // gives every byte a character of its own, so the way back is exact.
+    std::string bytes = Utf8ToCp1252(line.text).value_or(line.text);
+    if (line.number() == 1 && facts_.utf8BOM) {
+        bytes.erase(0, kUtf8Bom.size());
+    }
+    if (!HasHighBytes(bytes)) {
+        return;
+    }
+    const std::string read = Cp1252ToUtf8(bytes);
+    const std::optional<std::string> meant = Utf8AsCp1252Shown(bytes);
     Add(line, Severity::Error, "utf-8",
-        "the file is saved as UTF-8: the installer reads this line as " + Shown(text) + ", meant as " +
-            Shown(meant.value_or(text)) + "; " + kSaveAsAnsi);
+        "the file is saved as UTF-8: the installer reads this line as " + Shown(read) + ", meant as " +
+            Shown(meant ? Cp1252ToUtf8(*meant) : read) + "; " + kSaveAsAnsi);
 }
 
 void FindingsBuilder::checkLineEnds(ReportLine& entry)
@@ -256,7 +270,7 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
 {
     const std::string& text = entry.text;
     const ScriptSection section = *entry.record.section;
-    if (section == ScriptSection::Updates && !text.empty() && text.size() <= 3) {
+    if (section == ScriptSection::Updates && !text.empty() && CharacterCount(text) <= 3) {
         Add(entry, Severity::Warning, "short-line",
             "a line of 3 characters or fewer is no entry: the installer skips it");
         return;
@@ -358,7 +372,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
             checkRefused(entry, *refused, logged);
         } else if (const auto* tooLong = std::get_if<LaunchTooLong>(&action)) {
             Add(entry, Severity::Error, "path-too-long",
-                "the path " + Quoted(ShownInLog(tooLong->path)) + " has " + std::to_string(tooLong->path.size()) +
+                "the path " + Quoted(ShownInLog(tooLong->path)) + " has " + std::to_string(PathLength(tooLong->path)) +
                     " characters, more than the " + std::to_string(kMaxFilePath) +
                     " that Windows allows: the installer does not start the program" + AndLogs(logged));
         } else if (const auto* removal = std::get_if<DeleteFile>(&action)) {

@@ -1,6 +1,6 @@
 #include "tools/talvocheck/FixedCopy.h"
 
-#include "tools/talvocheck/Cp1252.h"
+#include "platform/Utf8.h"
 #include "tools/talvocheck/ScriptFacts.h"
 
 namespace talvo::check {

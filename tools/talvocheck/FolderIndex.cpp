@@ -1,6 +1,6 @@
 #include "tools/talvocheck/FolderIndex.h"
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo::check {
@@ -11,11 +11,11 @@ FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
     windowsNames_.reserve(entries_.size());
     byFold_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        std::optional<std::string> name = HostNameAsCp1252(entries_[i].name);
+        std::optional<std::string> name = HostNameAsUtf8(entries_[i].name);
         // A name the code page cannot hold, or one that ends in a blank or dot, which Windows
         // always drops from what it is asked for: no ANSI call reaches either entry.
         if (name && !name->empty() && WithoutTrailingBlanksAndDots(*name) == *name) {
-            byFold_[FoldCp1252(*name)].push_back(i);
+            byFold_[FoldCase(*name)].push_back(i);
         }
         windowsNames_.push_back(name.value_or(std::string()));
     }
@@ -24,7 +24,7 @@ FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
 const HostEntry* FolderIndex::find(const std::string& name) const
 {
     const std::string wanted(WithoutTrailingBlanksAndDots(name));
-    const auto bucket = byFold_.find(FoldCp1252(wanted));
+    const auto bucket = byFold_.find(FoldCase(wanted));
     if (bucket == byFold_.end()) {
         return nullptr;
     }

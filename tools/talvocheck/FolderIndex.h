@@ -10,8 +10,8 @@
 
 namespace talvo::check {
 
-// One host folder's listing, indexed the way Windows finds a name in it: by the name's
-// Windows-1252 fold. A case-sensitive host folder can hold names that differ in case only; the
+// One host folder's listing, indexed the way Windows finds a name in it: by the name's letter
+// case fold (platform/UnicodeCase.h). A case-sensitive host folder can hold names that differ in case only; the
 // exact one wins, otherwise the first in the listing's order.
 class FolderIndex {
 public:

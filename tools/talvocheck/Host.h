@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +9,10 @@
 namespace talvo::check {
 
 // The machine the checker runs on, as opposed to the Windows the installer sees. Paths given to
-// these functions are the host's own (UTF-8 bytes on Linux, ANSI text on Windows).
+// these functions and names they return are UTF-8 on every host (on Windows converted at the
+// system's wide calls).
 struct HostEntry {
-    std::string name;  // the host's bytes
+    std::string name;  // UTF-8, or the host's bytes where they are none
     bool directory = false;
     bool readOnly = false;  // as Windows shows it: on Linux, no write permission for anyone
     bool hidden = false;    // Windows only
@@ -22,8 +24,15 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder);
 std::string JoinHostPath(const std::string& folder, const std::string& name);
 // The characters that separate a host path's parts.
 extern const char* const kHostSeparators;
-// A host file name as the installer's ANSI APIs would see it; no value when they could not name it.
-std::optional<std::string> HostNameAsCp1252(const std::string& name);
+// A host file name as the installer sees it, in UTF-8; no value when it is no text Windows could
+// hold (bytes that are no UTF-8 on Linux).
+std::optional<std::string> HostNameAsUtf8(const std::string& name);
+// The command line's arguments after the program's name, as UTF-8.
+std::vector<std::string> HostArguments(int argc, char** argv);
+// Opens a host file with a mode of std::fopen.
+std::FILE* OpenHostFile(const std::string& path, const char* mode);
+// Readies the standard output for the UTF-8 report (on Windows: the console's code page).
+void PrepareHostOutput();
 // True for an existing folder.
 bool HostFolderExists(const std::string& path);
 // True when both paths name one existing file.
@@ -49,8 +58,5 @@ bool ConsoleClosesWithThisProcess();
 // True when the standard output is a terminal that shows colour (on Windows: a console that
 // takes colour sequences, which this turns on).
 bool StandardOutputTakesColour();
-
-// A report text (Windows-1252) in the encoding of the host's text output.
-std::string ToHostOutput(const std::string& cp1252);
 
 }  // namespace talvo::check

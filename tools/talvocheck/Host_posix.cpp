@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/UniqueHandle.h"
-#include "tools/talvocheck/Cp1252.h"
+#include "platform/Utf8.h"
 
 namespace talvo::check {
 
@@ -46,10 +46,30 @@ std::string JoinHostPath(const std::string& folder, const std::string& name)
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::optional<std::string> HostNameAsCp1252(const std::string& name)
+std::optional<std::string> HostNameAsUtf8(const std::string& name)
 {
-    return Utf8ToCp1252(name);
+    for (std::size_t at = 0; at < name.size();) {
+        const std::optional<Utf8Character> character = DecodeUtf8(name, at);
+        if (!character) {
+            return std::nullopt;
+        }
+        at += character->length;
+    }
+    return name;
 }
+
+std::vector<std::string> HostArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::FILE* OpenHostFile(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+void PrepareHostOutput()
+{}
 
 bool HostFolderExists(const std::string& path)
 {
@@ -107,11 +127,6 @@ bool ConsoleClosesWithThisProcess()
 bool StandardOutputTakesColour()
 {
     return isatty(STDOUT_FILENO) == 1;
-}
-
-std::string ToHostOutput(const std::string& cp1252)
-{
-    return Cp1252ToUtf8(cp1252);
 }
 
 }  // namespace talvo::check

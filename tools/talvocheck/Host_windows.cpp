@@ -2,41 +2,63 @@
 
 #include <windows.h>
 
-#include <dirent.h>
+#include <shellapi.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/UniqueHandle.h"
+#include "platform/win32/Utf16.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace talvo::check {
 
 namespace {
-using UniqueDir = UniqueHandle<DIR*, closedir>;
+
+// Names are taken from and given to the system in UTF-16, as the installer's own wide calls see
+// them; a path given by the user that is no UTF-8 names nothing.
+WideString Wide(const std::string& path)
+{
+    try {
+        return WideName(path);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+DWORD Attributes(const std::string& path)
+{
+    const WideString wide = Wide(path);
+    return wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());
+}
+
 }  // namespace
 
-// The C runtime's directory functions and the system's ANSI calls take and return ANSI text, the same text the
-// installer's ANSI calls see, so names need no conversion here.
 const char* const kHostSeparators = "\\/";
 
 std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
 {
     std::vector<HostEntry> entries;
-    const UniqueDir dir(opendir(folder.c_str()));
-    if (!dir) {
+    WIN32_FIND_DATAW data{};
+    const WideString pattern = Wide(JoinHostPath(folder, "*"));
+    const HANDLE found = pattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &data);
+    if (found == INVALID_HANDLE_VALUE) {
+        // Only a drive root can list nothing at all, not even "." and "..".
+        if (!pattern.empty() && GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return entries;
+        }
         return std::nullopt;
     }
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
+    const UniqueFind search(found);
+    do {
+        const std::string name = Utf8FromWide(data.cFileName);
         if (name == "." || name == "..") {
             continue;
         }
-        const DWORD attributes = GetFileAttributesA(JoinHostPath(folder, name).c_str());
-        const bool known = attributes != INVALID_FILE_ATTRIBUTES;
-        const bool directory = known && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entries.push_back({name, directory, known && !directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0,
-                           known && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
-    }
+        const DWORD attributes = data.dwFileAttributes;
+        const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries.push_back({name, directory, !directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0,
+                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    } while (FindNextFileW(search.get(), &data) != FALSE);
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
 }
@@ -46,14 +68,37 @@ std::string JoinHostPath(const std::string& folder, const std::string& name)
     return !folder.empty() && (folder.back() == '\\' || folder.back() == '/') ? folder + name : folder + "\\" + name;
 }
 
-std::optional<std::string> HostNameAsCp1252(const std::string& name)
+// Every name the system lists has its UTF-8 form.
+std::optional<std::string> HostNameAsUtf8(const std::string& name)
 {
     return name;
 }
 
+std::vector<std::string> HostArguments(int, char**)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    const UniqueArguments wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    for (int i = 1; wide && i < count; ++i) {
+        arguments.push_back(Utf8FromWide(wide.get()[i]));
+    }
+    return arguments;
+}
+
+std::FILE* OpenHostFile(const std::string& path, const char* mode)
+{
+    const WideString wide = Wide(path);
+    return wide.empty() ? nullptr : _wfopen(wide.c_str(), WideText(mode).c_str());
+}
+
+void PrepareHostOutput()
+{
+    SetConsoleOutputCP(CP_UTF8);
+}
+
 bool HostFolderExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = Attributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -61,12 +106,15 @@ bool HostFolderExists(const std::string& path)
 bool SameHostFile(const std::string& a, const std::string& b)
 {
     const auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
-        const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const WideString wide = Wide(path);
+        const HANDLE file = wide.empty()
+                                ? INVALID_HANDLE_VALUE
+                                : CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             return std::nullopt;
         }
-        const UniqueHandle<HANDLE, CloseHandle> owner(file);
+        const UniqueKernelHandle owner(file);
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(file, &info) == FALSE) {
             return std::nullopt;
@@ -81,16 +129,22 @@ bool SameHostFile(const std::string& a, const std::string& b)
 
 std::string AbsoluteHostPath(const std::string& path)
 {
-    char buffer[_MAX_PATH];
-    if (_fullpath(buffer, path.c_str(), sizeof buffer) == nullptr) {
+    const WideString wide = Wide(path);
+    const DWORD needed = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
         return path;
     }
-    std::string absolute = buffer;
-    // The working directory ends in a backslash only for a drive root; keep to that form.
-    if (absolute.size() > 3 && absolute.back() == '\\') {
-        absolute.pop_back();
+    WideString buffer(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return path;
     }
-    return absolute;
+    buffer.resize(length);
+    // The working directory ends in a backslash only for a drive root; keep to that form.
+    if (buffer.size() > 3 && buffer.back() == L'\\') {
+        buffer.pop_back();
+    }
+    return Utf8FromWide(buffer);
 }
 
 std::string WindowsPathFor(const std::string& absoluteHostPath, const std::string&)
@@ -101,7 +155,8 @@ std::string WindowsPathFor(const std::string& absoluteHostPath, const std::strin
 HostFileInfo InspectHostFile(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == FALSE) {
+    const WideString wide = Wide(path);
+    if (wide.empty() || GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == FALSE) {
         return {};
     }
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -131,11 +186,6 @@ bool StandardOutputTakesColour()
     }
     constexpr DWORD kVirtualTerminal = 0x0004;  // ENABLE_VIRTUAL_TERMINAL_PROCESSING
     return (mode & kVirtualTerminal) != 0 || SetConsoleMode(output, mode | kVirtualTerminal) != FALSE;
-}
-
-std::string ToHostOutput(const std::string& cp1252)
-{
-    return cp1252;
 }
 
 }  // namespace talvo::check

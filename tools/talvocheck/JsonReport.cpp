@@ -1,25 +1,24 @@
 #include <cstdio>
 
-#include "tools/talvocheck/Cp1252.h"
 #include "tools/talvocheck/Report.h"
 
 namespace talvo::check {
 
 namespace {
 
-// Appends a Windows-1252 text as a JSON string.
-void AppendJson(std::string& out, const std::string& cp1252)
+// Appends a UTF-8 text as a JSON string.
+void AppendJson(std::string& out, const std::string& text)
 {
     out += '"';
-    // Runs of plain ASCII go in one piece; most of a path is such a run.
+    // Runs of plain characters go in one piece; most of a path is such a run.
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < cp1252.size(); ++i) {
-        const char c = cp1252[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\') {
+        if (byte >= 0x20 && c != '"' && c != '\\') {
             continue;
         }
-        out.append(cp1252, plain, i - plain);
+        out.append(text, plain, i - plain);
         plain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
@@ -27,24 +26,21 @@ void AppendJson(std::string& out, const std::string& cp1252)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (byte >= 0x80) {
-                out += Cp1252ToUtf8(std::string(1, c));
-            } else {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
-                out += escape;
-            }
+        default: {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+            out += escape;
+        }
         }
     }
-    out.append(cp1252, plain, std::string::npos);
+    out.append(text, plain, std::string::npos);
     out += '"';
 }
 
-std::string Json(const std::string& cp1252)
+std::string Json(const std::string& text)
 {
     std::string out;
-    AppendJson(out, cp1252);
+    AppendJson(out, text);
     return out;
 }
 

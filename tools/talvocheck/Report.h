@@ -17,8 +17,7 @@ struct TextStyle {
 };
 
 // The findings for a person, one line each in the form compilers use ("cd/data.txt:7: error:
-// MESSAGE [code]"), which editors and build logs can jump to, then the summary. Windows-1252, like
-// the script it describes.
+// MESSAGE [code]"), which editors and build logs can jump to, then the summary, in UTF-8.
 std::unique_ptr<ReportWriter> FindingsReport(ReportSink sink, TextStyle style);
 // The whole dry run for a person, line by line, with each line's actions and findings, then the
 // summary.

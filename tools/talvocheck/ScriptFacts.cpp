@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/talvocheck/Cp1252.h"
+#include "platform/Utf8.h"
 
 namespace talvo::check {
 

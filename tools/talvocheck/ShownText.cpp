@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 namespace talvo::check {
 
 namespace {
@@ -12,7 +14,8 @@ constexpr std::size_t kShownCharacters = 100;
 void AppendShown(std::string& out, const std::string& text)
 {
     out += '"';
-    const std::size_t shown = std::min(text.size(), kShownCharacters);
+    // Characters, never part of one.
+    const std::size_t shown = LeadingCharacters(text, kShownCharacters).size();
     // Runs of printable characters go in one piece; most of a line is such a run.
     std::size_t plain = 0;
     for (std::size_t i = 0; i < shown; ++i) {
@@ -34,8 +37,8 @@ void AppendShown(std::string& out, const std::string& text)
     }
     out.append(text, plain, shown - plain);
     out += '"';
-    if (text.size() > kShownCharacters) {
-        out += "... (" + std::to_string(text.size()) + " characters)";
+    if (shown < text.size()) {
+        out += "... (" + std::to_string(CharacterCount(text)) + " characters)";
     }
 }
 

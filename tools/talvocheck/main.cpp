@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Cp1252Case.h"
+#include "platform/UnicodeCase.h"
 #include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
 #include "tools/talvocheck/Check.h"
@@ -67,17 +67,17 @@ struct Options {
     bool report = false;
 };
 
-Options ParseArguments(int argc, char** argv)
+Options ParseArguments(const std::vector<std::string>& arguments)
 {
     Options options;
     bool haveCd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         const auto value = [&](const char* name) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= arguments.size()) {
                 throw UsageError{std::string(name) + " needs a value"};
             }
-            return std::string(argv[++i]);
+            return arguments[++i];
         };
         if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -111,7 +111,7 @@ void Write(const std::string& text)
 
 std::string ReadHostFile(const std::string& path)
 {
-    const UniqueFile file(std::fopen(path.c_str(), "rb"));
+    const UniqueFile file(OpenHostFile(path, "rb"));
     if (!file) {
         throw InputError{"cannot read \"" + path + "\""};
     }
@@ -130,10 +130,8 @@ bool NamesTheScriptOnTheCd(const std::string& typed, const std::string& cdFolder
     const std::size_t separator = typed.find_last_of(kHostSeparators);
     const std::string folder = separator == std::string::npos ? "." : typed.substr(0, separator + 1);
     const std::string name = separator == std::string::npos ? typed : typed.substr(separator + 1);
-    const std::optional<std::string> windowsName = HostNameAsCp1252(name);
-    return windowsName &&
-           talvo::FoldCp1252(std::string(talvo::WithoutTrailingBlanksAndDots(*windowsName))) ==
-               talvo::FoldCp1252("data.txt") &&
+    const std::optional<std::string> windowsName = HostNameAsUtf8(name);
+    return windowsName && talvo::FoldCase(talvo::WithoutTrailingBlanksAndDots(*windowsName)) == "DATA.TXT" &&
            SameHostFile(folder, cdFolder);
 }
 
@@ -157,7 +155,7 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
                          "\" holds the character " + code +
                          ", which Windows-1252 cannot hold; no corrected copy written to \"" + typed + "\""};
     }
-    UniqueFile out(std::fopen(typed.c_str(), "wb"));
+    UniqueFile out(OpenHostFile(typed, "wb"));
     const bool written = out && std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) == fixed.bytes.size();
     // A full disk may show only when the last buffer goes out.
     if (!written || std::fflush(out.get()) != 0) {
@@ -211,23 +209,22 @@ int Run(const Options& options)
     PathRoot cd{WindowsPathFor(cdHost, kCdStandIn), cdHost};
     PathRoot install{kInstallStandIn, std::nullopt};
     const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
-    GivenFolders given{HostNameAsCp1252(options.cd).value_or(options.cd),
-                       HostNameAsCp1252(scriptTyped).value_or(scriptTyped), std::nullopt};
+    GivenFolders given{HostNameAsUtf8(options.cd).value_or(options.cd),
+                       HostNameAsUtf8(scriptTyped).value_or(scriptTyped), std::nullopt};
     if (options.install) {
         const std::string installHost = AbsoluteHostPath(*options.install);
         install = {WindowsPathFor(installHost, kInstallStandIn), installHost};
-        given.install = HostNameAsCp1252(*options.install).value_or(*options.install);
+        given.install = HostNameAsUtf8(*options.install).value_or(*options.install);
     }
     const DryRunPaths paths(cd, install);
     RefuseUncheckableScript(paths, scriptTyped);
     if (options.fixed) {
         WriteFixedCopy(paths, options);
     }
-    const auto toHost = [](const std::string& text) { Write(ToHostOutput(text)); };
     const TextStyle style{UseColour()};
     const std::unique_ptr<ReportWriter> writer = options.json     ? JsonReport(Write)
-                                                 : options.report ? TextReport(toHost, style)
-                                                                  : FindingsReport(toHost, style);
+                                                 : options.report ? TextReport(Write, style)
+                                                                  : FindingsReport(Write, style);
     const int status = CheckCd(paths, given, *writer);
     if (status == kCannotCheck) {
         std::fprintf(stderr, "TalvoCheck: the installer cannot read the script \"%s\"; the report says why\n",
@@ -251,7 +248,7 @@ void HoldTheConsole()
 int Main(int argc, char** argv)
 {
     try {
-        const Options options = ParseArguments(argc, argv);
+        const Options options = ParseArguments(HostArguments(argc, argv));
         if (options.help) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -276,6 +273,7 @@ int main(int argc, char** argv)
     // The report goes out as it is made; a large buffer keeps that cheap.
     static char output[1 << 16];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
+    PrepareHostOutput();
     const int status = Main(argc, argv);
     std::fflush(stdout);
     HoldTheConsole();

@@ -9,21 +9,28 @@
 // a script can start the helper and wait for it by the events' names.
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace {
 
 using talvo::UniqueKernelHandle;
+using talvo::Utf8FromWide;
+using talvo::WideName;
+using talvo::WideString;
 using UniqueFile = talvo::UniqueHandle<FILE*, std::fclose>;
 
 constexpr DWORD kBoundMs = 60000;
 
-UniqueKernelHandle OpenNamedEvent(const char* name)
+UniqueKernelHandle OpenNamedEvent(const std::string& name)
 {
-    return UniqueKernelHandle(CreateEventA(nullptr, TRUE, FALSE, name));
+    return UniqueKernelHandle(CreateEventW(nullptr, TRUE, FALSE, WideName(name).c_str()));
 }
 
 // Waits for the stop event while handling the thread's messages, as a window's owner must.
@@ -39,17 +46,17 @@ void WaitForStop(HANDLE stop)
             return;
         }
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-            DispatchMessageA(&message);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+            DispatchMessageW(&message);
         }
     }
 }
 
-int HoldWindow(const char* title, const char* ready, const char* stop)
+int HoldWindow(const std::string& title, const std::string& ready, const std::string& stop)
 {
     // No WS_VISIBLE: the window exists but is never shown.
-    const HWND window = CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
+    const HWND window = CreateWindowExW(0, L"STATIC", WideName(title).c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         return 2;
     }
@@ -63,10 +70,10 @@ int HoldWindow(const char* title, const char* ready, const char* stop)
     return 0;
 }
 
-int HoldFile(const char* path, DWORD sharing, const char* ready, const char* stop)
+int HoldFile(const std::string& path, DWORD sharing, const std::string& ready, const std::string& stop)
 {
-    const HANDLE file =
-        CreateFileA(path, GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return 2;
     }
@@ -80,43 +87,57 @@ int HoldFile(const char* path, DWORD sharing, const char* ready, const char* sto
     return 0;
 }
 
-int Echo(int argc, char** argv)
+// The working folder and the words in UTF-8.
+int Echo(const std::vector<std::string>& words)
 {
-    char folder[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, folder);
-    std::string text = std::string(folder) + "\n";
-    for (int i = 3; i < argc; ++i) {
-        text += std::string(argv[i]) + "\n";
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    std::string text = Utf8FromWide(folder) + "\n";
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        text += words[i] + "\n";
     }
     // Written under another name first, so the test never reads a half-written file.
-    const std::string target = argv[2];
-    const std::string partial = target + ".part";
+    const WideString target = WideName(words[1]);
+    const WideString partial = target + L".part";
     {
-        const UniqueFile out(std::fopen(partial.c_str(), "wb"));
+        const UniqueFile out(_wfopen(partial.c_str(), L"wb"));
         if (!out) {
             return 2;
         }
         std::fwrite(text.data(), 1, text.size(), out.get());
     }
-    return MoveFileA(partial.c_str(), target.c_str()) != FALSE ? 0 : 2;
+    return MoveFileW(partial.c_str(), target.c_str()) != FALSE ? 0 : 2;
+}
+
+// The arguments in UTF-8, without the program's name: the C runtime's went through the code page.
+std::vector<std::string> Arguments()
+{
+    int count = 0;
+    const talvo::UniqueArguments wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    std::vector<std::string> arguments;
+    for (int i = 1; wide && i < count; ++i) {
+        arguments.push_back(Utf8FromWide(wide.get()[i]));
+    }
+    return arguments;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "window" && argc == 5) {
-        return HoldWindow(argv[2], argv[3], argv[4]);
+    const std::vector<std::string> arguments = Arguments();
+    const std::string mode = arguments.empty() ? "" : arguments[0];
+    if (mode == "window" && arguments.size() == 4) {
+        return HoldWindow(arguments[1], arguments[2], arguments[3]);
     }
-    if (mode == "hold" && argc == 5) {
-        return HoldFile(argv[2], FILE_SHARE_READ | FILE_SHARE_WRITE, argv[3], argv[4]);
+    if (mode == "hold" && arguments.size() == 4) {
+        return HoldFile(arguments[1], FILE_SHARE_READ | FILE_SHARE_WRITE, arguments[2], arguments[3]);
     }
-    if (mode == "lock" && argc == 5) {
-        return HoldFile(argv[2], 0, argv[3], argv[4]);
+    if (mode == "lock" && arguments.size() == 4) {
+        return HoldFile(arguments[1], 0, arguments[2], arguments[3]);
     }
-    if (mode == "echo" && argc >= 3) {
-        return Echo(argc, argv);
+    if (mode == "echo" && arguments.size() >= 2) {
+        return Echo(arguments);
     }
     return 1;
 }

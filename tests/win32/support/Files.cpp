@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace talvo::testing {
@@ -12,8 +13,8 @@ namespace {
 
 UniqueKernelHandle Open(const std::string& path, DWORD access, DWORD disposition)
 {
-    const HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WideName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("cannot open " + path + ": error " + std::to_string(GetLastError()));
     }
@@ -46,14 +47,14 @@ std::string ReadTextFile(const std::string& path)
 
 void AddAttributes(const std::string& path, DWORD attributes)
 {
-    if (SetFileAttributesA(path.c_str(), AttributesOf(path) | attributes) == FALSE) {
+    if (SetFileAttributesW(WideName(path).c_str(), AttributesOf(path) | attributes) == FALSE) {
         throw std::runtime_error("cannot set attributes of " + path);
     }
 }
 
 DWORD AttributesOf(const std::string& path)
 {
-    return GetFileAttributesA(path.c_str());
+    return GetFileAttributesW(WideName(path).c_str());
 }
 
 void SetLastWriteYear(const std::string& path, WORD year)
@@ -77,18 +78,18 @@ void SetLastWriteYear(const std::string& path, WORD year)
 std::vector<std::string> FileNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA data{};
-    const HANDLE found = FindFirstFileA((folder + "\\*").c_str(), &data);
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = FindFirstFileW(WideName(folder + "\\*").c_str(), &data);
     if (found == INVALID_HANDLE_VALUE) {
         return names;
     }
     const UniqueFind search(found);
     do {
-        const std::string name = data.cFileName;
+        const std::string name = Utf8FromWide(data.cFileName);
         if (name != "." && name != "..") {
             names.push_back(name);
         }
-    } while (FindNextFileA(found, &data) != FALSE);
+    } while (FindNextFileW(found, &data) != FALSE);
     std::sort(names.begin(), names.end());
     return names;
 }

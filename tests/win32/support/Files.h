@@ -8,7 +8,7 @@
 namespace talvo::testing {
 
 // Small file helpers on the plain Win32 API, so that the code under test is never used to set up
-// or check its own results.
+// or check its own results. Paths are UTF-8, as in the program.
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 void AddAttributes(const std::string& path, DWORD attributes);

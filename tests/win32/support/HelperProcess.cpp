@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
+
 namespace talvo::testing {
 
 namespace {
@@ -19,7 +21,7 @@ std::string UniqueEventName(const char* role)
 
 UniqueKernelHandle CreateNamedEvent(const std::string& name)
 {
-    UniqueKernelHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+    UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, WideName(name).c_str()));
     if (!event) {
         throw std::runtime_error("cannot create event " + name);
     }
@@ -30,9 +32,9 @@ UniqueKernelHandle CreateNamedEvent(const std::string& name)
 
 std::string TestProgramFolder()
 {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string program(path, length);
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::string program = Utf8FromWide(WideView(path, length));
     return program.substr(0, program.rfind('\\'));
 }
 
@@ -50,12 +52,11 @@ HelperProcess::HelperProcess(const std::string& mode, const std::string& argumen
 
     std::string commandLine =
         "\"" + HelperProgram() + "\" " + mode + " \"" + argument + "\" " + readyName + " " + stopName;
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup{};
+    WideString writable = WideName(commandLine);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started) ==
+    if (CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started) ==
         FALSE) {
         throw std::runtime_error("cannot start " + commandLine);
     }

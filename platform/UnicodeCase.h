@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+// Letter case as Windows compares file names, window titles and registry keys: the simple
+// upper-case mapping of Unicode, one character for one, for the Basic Multilingual Plane (the
+// table NTFS compares names by). ß has no single upper-case letter and stays; characters beyond
+// the plane stay as they are.
+char32_t UpperCase(char32_t code);
+char32_t LowerCase(char32_t code);
+// Upper-cases every letter of a UTF-8 text: two names that Windows takes for the same have equal
+// folds. Bytes that are no UTF-8 stay as they are.
+std::string FoldCase(std::string_view text);
+// Every letter in lower case, or every letter after the first.
+std::string LowerCaseText(std::string_view text);
+std::string LowerCaseAfterFirst(std::string_view text);
+
+// ASCII letters only, for the places that look at nothing else: the installer's entry kinds
+// ("EXE", "UPD") are told apart by a test that leaves every other character as it is.
+inline char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace talvo
