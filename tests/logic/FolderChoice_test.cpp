@@ -44,7 +44,16 @@ struct ChoiceCase {
     Events events;
 };
 
-class FolderChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
+// The system, the window and the folder dialog of one choice, all recording into one trace.
+class FolderChoice : public ::testing::Test {
+protected:
+    Trace trace;
+    FakeOsServices os{trace};
+    FakeWindow window{trace};
+    FakeFolderBrowser browser{trace};
+};
+
+class FolderChoiceTest : public FolderChoice, public ::testing::WithParamInterface<ChoiceCase> {
 protected:
     FolderChoiceTest()
     {
@@ -55,10 +64,6 @@ protected:
         os.addFile("D:\\talvo.exe");
         os.addDirectory("C:\\Attrappe\\talvo.exe");
     }
-    Trace trace;
-    FakeOsServices os{trace};
-    FakeWindow window{trace};
-    FakeFolderBrowser browser{trace};
     std::string InstallPath = "C:\\Talvo";  // as found in the registry
 };
 
@@ -97,12 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Events{"dialog opens at <nothing>"} + Found("D:\\")}),
     [](const ::testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
-TEST(FolderChoice, DriveRootIsTestedWithTwoBackslashes)
+TEST_F(FolderChoice, DriveRootIsTestedWithTwoBackslashes)
 {
-    Trace trace;
-    FakeOsServices os(trace);
-    FakeWindow window(trace);
-    FakeFolderBrowser browser(trace);
     os.traceTests = true;
     browser.pick("D:\\");
     std::string InstallPath;
@@ -110,12 +111,8 @@ TEST(FolderChoice, DriveRootIsTestedWithTwoBackslashes)
     EXPECT_EQ(trace.events.at(1), "file? D:\\\\talvo.exe no");
 }
 
-TEST(FolderChoice, SecondPressOpensAtTheFolderChosenBefore)
+TEST_F(FolderChoice, SecondPressOpensAtTheFolderChosenBefore)
 {
-    Trace trace;
-    FakeOsServices os(trace);
-    FakeWindow window(trace);
-    FakeFolderBrowser browser(trace);
     os.addFile("C:\\Talvo\\talvo.exe");
     std::string InstallPath;
     browser.pick("C:\\Talvo");
@@ -128,12 +125,8 @@ TEST(FolderChoice, SecondPressOpensAtTheFolderChosenBefore)
     EXPECT_TRUE(window.startEnabled);
 }
 
-TEST(FolderChoice, ChoiceDuringARunCountsForTheRestOfIt)
+TEST_F(FolderChoice, ChoiceDuringARunCountsForTheRestOfIt)
 {
-    Trace trace;
-    FakeOsServices os(trace);
-    FakeWindow window(trace);
-    FakeFolderBrowser browser(trace);
     os.setCurrentDirectory("D:\\CD");
     os.addFile("D:\\CD\\data.txt", "[Updates]\r\na.txt\r\nb.txt\r\nc.txt\r\n[Add-Ons]\r\n");
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {

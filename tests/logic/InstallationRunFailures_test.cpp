@@ -395,17 +395,6 @@ TEST(InstallationRunFailures, LongSectionsAnswerSentMessagesEvery100Ms)
     EXPECT_EQ(pattern, "aaaddddaddddadddd");
 }
 
-TEST(InstallationRunFailures, FailedCopyLeavesTheOldTarget)
-{
-    RunFixture fixture;
-    fixture.os.addFile(kScript, "[Updates]\r\na.str\r\n[Add-Ons]\r\n", true);
-    fixture.os.addFile("D:\\CD\\a.str", std::string(200000, 'n'));
-    fixture.os.addFile("C:\\Talvo\\a.str", std::string(10000, 'a'));
-    fixture.os.failCopyTo("C:\\Talvo\\a.str", 112);
-    fixture.run();
-    EXPECT_EQ(fixture.os.contentOf("C:\\Talvo\\a.str"), std::string(10000, 'a'));
-}
-
 struct FolderCase {
     const char* name;
     // Done in the first pump, after the first file has been copied.

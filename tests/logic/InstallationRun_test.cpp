@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,46 +347,48 @@ TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheirFolder)
     EXPECT_TRUE(os.hasFile("C:\\wichtig.txt"));
 }
 
-TEST_F(InstallationRunTest, MissingScriptRaisesAndLeavesButtonsDisabled)
+struct ScriptErrorCase {
+    const char* name;
+    std::function<void(FakeOsServices&)> arrange;
+    const char* text;
+};
+
+class ScriptErrorTest : public InstallationRunTest, public ::testing::WithParamInterface<ScriptErrorCase> {};
+
+// A script that cannot be opened or read ends the click with the platform's error, the script
+// closed and both buttons still disabled.
+TEST_P(ScriptErrorTest, RaisesWithTheSystemsTextAndClosesTheScript)
 {
-    os.addDirectory("D:\\CD");
+    GetParam().arrange(os);
     try {
-        run();
-        FAIL() << "no error raised";
+        RunInstallation(os, window, InstallPath);
+        ADD_FAILURE() << "no InOutError";
     } catch (const InOutError& error) {
-        EXPECT_STREQ(error.what(), "Datei nicht gefunden");
+        EXPECT_STREQ(error.what(), GetParam().text);
     }
     EXPECT_EQ(os.openScriptHandles(), 0);
     EXPECT_FALSE(window.startEnabled);
     EXPECT_FALSE(window.closeEnabled);
 }
 
-TEST_F(InstallationRunTest, ScriptHeldOpenForWritingRaisesCode32)
-{
-    script("[Updates]\r\n");
-    os.failOpen(kScript, 32);
-    EXPECT_THROW(
-        {
-            try {
-                run();
-            } catch (const InOutError& error) {
-                EXPECT_STREQ(error.what(), "E/A-Fehler 32");
-                throw;
-            }
-        },
-        InOutError);
-}
-
-TEST_F(InstallationRunTest, ReadFailureMidRunClosesTheScript)
-{
-    const std::string body = "[Updates]\r\n" + std::string(300000, 'x') + ".txt\r\n[Add-Ons]\r\n";
-    script(body);
-    trace.events.clear();
-    os.failReadAfter(kScript, 200000, 23);
-    EXPECT_THROW(RunInstallation(os, window, InstallPath), InOutError);
-    EXPECT_EQ(os.openScriptHandles(), 0);
-    EXPECT_FALSE(window.closeEnabled);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ScriptErrorTest,
+    ::testing::Values(
+        ScriptErrorCase{"Missing", [](FakeOsServices& os) { os.addDirectory("D:\\CD"); }, "Datei nicht gefunden"},
+        ScriptErrorCase{"HeldOpenForWriting",
+                        [](FakeOsServices& os) {
+                            os.addFile(kScript, "[Updates]\r\n", true);
+                            os.failOpen(kScript, 32);
+                        },
+                        "E/A-Fehler 32"},
+        ScriptErrorCase{"ReadFailsMidRun",
+                        [](FakeOsServices& os) {
+                            os.addFile(kScript, "[Updates]\r\n" + std::string(300000, 'x') + ".txt\r\n[Add-Ons]\r\n",
+                                       true);
+                            os.failReadAfter(kScript, 200000, 23);
+                        },
+                        "E/A-Fehler 23"}),
+    [](const ::testing::TestParamInfo<ScriptErrorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
 {

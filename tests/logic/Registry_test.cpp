@@ -145,12 +145,16 @@ TEST(Registry, OpensWithFullAccessUnlessToldToRead)
     EXPECT_TRUE(reading.OpenKey("Talvo", false));
 }
 
+// How the value stands when it is read.
+enum class Stored { AsGiven, UnderAnotherName, ChangingWhileRead };
+
 struct ReadCase {
     const char* name;
     std::uint32_t type;
     std::string data;
     std::string text;  // or the error's message
     bool raises = false;
+    Stored stored = Stored::AsGiven;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out)
@@ -164,7 +168,9 @@ TEST_P(RegistryReadString, ReadsTextOrRaises)
 {
     Trace trace;
     FakeOsServices os(trace);
-    os.setRegistryValue(kLocalMachine, "Software\\Talvo", "Inno Setup: App Path", GetParam().type, GetParam().data);
+    const char* name = GetParam().stored == Stored::UnderAnotherName ? "other" : "Inno Setup: App Path";
+    os.setRegistryValue(kLocalMachine, "Software\\Talvo", name, GetParam().type, GetParam().data);
+    os.registryValueChangesWhileRead = GetParam().stored == Stored::ChangingWhileRead;
     TRegistry registry(os, kLocalMachine);
     ASSERT_TRUE(registry.OpenKey("Software\\Talvo", false));
     if (GetParam().raises) {
@@ -182,52 +188,25 @@ TEST_P(RegistryReadString, ReadsTextOrRaises)
 using namespace std::string_literals;
 const std::string kBadType = "Ungültiger Datentyp für 'Inno Setup: App Path'";
 
-INSTANTIATE_TEST_SUITE_P(Values, RegistryReadString,
-                         ::testing::Values(ReadCase{"String", kRegSz, "D:\\Talvo\0"s, "D:\\Talvo"},
-                                           ReadCase{"StringWithoutNul", kRegSz, "D:\\Talvo", "D:\\Talvo"},
-                                           ReadCase{"CutAtTheFirstNul", kRegSz, "D:\\Talvo\0D:\\Alt\0"s, "D:\\Talvo"},
-                                           ReadCase{"LeadingNulGivesEmpty", kRegSz, "\0D:\\Talvo\0"s, ""},
-                                           ReadCase{"TrailingBackslashKept", kRegSz, " D:\\Talvo\\\0"s, " D:\\Talvo\\"},
-                                           ReadCase{"ExpandableNotExpanded", kRegExpandSz, "%ProgramFiles%\\Talvo\0"s,
-                                                    "%ProgramFiles%\\Talvo"},
-                                           ReadCase{"EmptyString", kRegSz, "", ""},
-                                           ReadCase{"OtherTypeWithoutData", kRegDword, "", ""},
-                                           ReadCase{"BinaryWithoutData", kRegBinary, "", ""},
-                                           ReadCase{"Dword", kRegDword, "\x01\0\0\0"s, kBadType, true},
-                                           ReadCase{"MultiString", kRegMultiSz, "D:\\Talvo\0\0"s, kBadType, true},
-                                           ReadCase{"Binary", kRegBinary, "D", kBadType, true},
-                                           ReadCase{"NoneTypeWithData", kRegNone, "D:\\Talvo\0"s, kBadType, true}),
-                         [](const auto& param) { return std::string(param.param.name); });
-
-TEST(Registry, MissingValueReadsEmpty)
-{
-    Trace trace;
-    FakeOsServices os(trace);
-    os.setRegistryValue(kLocalMachine, "Software\\Talvo", "other", kRegSz, "x\0"s);
-    TRegistry registry(os, kLocalMachine);
-    ASSERT_TRUE(registry.OpenKey("Software\\Talvo", false));
-    EXPECT_EQ(registry.ReadString("Inno Setup: App Path"), "");
-}
-
-TEST(Registry, ValueChangedAfterItsSizeRaises)
-{
-    Trace trace;
-    FakeOsServices os(trace);
-    os.setRegistryValue(kLocalMachine, "Software\\Talvo", "Inno Setup: App Path", kRegSz, "D:\\Talvo\0"s);
-    os.registryValueChangesWhileRead = true;
-    TRegistry registry(os, kLocalMachine);
-    ASSERT_TRUE(registry.OpenKey("Software\\Talvo", false));
-    EXPECT_THROW(
-        {
-            try {
-                registry.ReadString("Inno Setup: App Path");
-            } catch (const RegistryError& error) {
-                EXPECT_STREQ(error.what(), "Konnte Daten für 'Inno Setup: App Path' nicht holen");
-                throw;
-            }
-        },
-        RegistryError);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryReadString,
+    ::testing::Values(ReadCase{"String", kRegSz, "D:\\Talvo\0"s, "D:\\Talvo"},
+                      ReadCase{"StringWithoutNul", kRegSz, "D:\\Talvo", "D:\\Talvo"},
+                      ReadCase{"CutAtTheFirstNul", kRegSz, "D:\\Talvo\0D:\\Alt\0"s, "D:\\Talvo"},
+                      ReadCase{"LeadingNulGivesEmpty", kRegSz, "\0D:\\Talvo\0"s, ""},
+                      ReadCase{"TrailingBackslashKept", kRegSz, " D:\\Talvo\\\0"s, " D:\\Talvo\\"},
+                      ReadCase{"ExpandableNotExpanded", kRegExpandSz, "%ProgramFiles%\\Talvo\0"s,
+                               "%ProgramFiles%\\Talvo"},
+                      ReadCase{"EmptyString", kRegSz, "", ""}, ReadCase{"OtherTypeWithoutData", kRegDword, "", ""},
+                      ReadCase{"BinaryWithoutData", kRegBinary, "", ""},
+                      ReadCase{"Dword", kRegDword, "\x01\0\0\0"s, kBadType, true},
+                      ReadCase{"MultiString", kRegMultiSz, "D:\\Talvo\0\0"s, kBadType, true},
+                      ReadCase{"Binary", kRegBinary, "D", kBadType, true},
+                      ReadCase{"NoneTypeWithData", kRegNone, "D:\\Talvo\0"s, kBadType, true},
+                      ReadCase{"MissingValueReadsEmpty", kRegSz, "x\0"s, "", false, Stored::UnderAnotherName},
+                      ReadCase{"ValueChangedAfterItsSize", kRegSz, "D:\\Talvo\0"s,
+                               "Konnte Daten für 'Inno Setup: App Path' nicht holen", true, Stored::ChangingWhileRead}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Registry, RefusedWriteRaisesWithTheValueName)
 {

@@ -75,12 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"NulIsOrdinary", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
     [](const ::testing::TestParamInfo<ReaderCase>& param) { return std::string(param.param.name); });
 
-TEST(ScriptReader, HeaderMustMatchExactly)
+TEST(ScriptReader, HeaderLikeLinesAreReadAsTheyStand)
 {
     for (const char* header : {"[updates]", "[Updates] ", "\xEF\xBB\xBF[Updates]", " [Updates]"}) {
         const auto lines = ReadAll(std::string(header) + "\r\n[Add-Ons]\r\n");
-        ASSERT_FALSE(lines.empty());
-        EXPECT_NE(lines.front(), "[Updates]") << header;
+        EXPECT_EQ(lines, (std::vector<std::string>{header, "[Add-Ons]"})) << "read as it stands";
     }
 }
 
