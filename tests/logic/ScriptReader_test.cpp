@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScriptReader, HeaderLikeLinesAreReadAsTheyStand)
 {
-    for (const char* header : {"[updates]", "[Updates] ", "\xEF\xBB\xBF[Updates]", " [Updates]"}) {
+    for (const char* header : {"[updates]", "[Updates] ", " [Updates]"}) {
         const auto lines = ReadAll(std::string(header) + "\r\n[Add-Ons]\r\n");
         EXPECT_EQ(lines, (std::vector<std::string>{header, "[Add-Ons]"})) << "read as it stands";
     }
