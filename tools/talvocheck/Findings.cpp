@@ -140,8 +140,9 @@ void FindingsBuilder::checkHeader(ReportLine& line)
     if (facts_.utf8BOM) {
         namedElsewhere = true;
         first.erase(0, kBomAsRead.size());
-    } else if (facts_.start.compare(0, 2, "\xFF\xFE") == 0 || facts_.start.compare(0, 2, "\xFE\xFF") == 0) {
-        reasons.push_back("the file is saved as UTF-16; save it as ANSI (Windows-1252)");
+    } else if (facts_.savedAsUtf16) {
+        reasons.push_back("the file is saved as UTF-16, which the installer reads byte by byte; " +
+                          std::string(kSaveAsAnsi));
     }
     if (const auto lf = first.find('\n'); lf != std::string::npos) {
         namedElsewhere = true;
@@ -200,7 +201,8 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
 void FindingsBuilder::checkLineEnds(ReportLine& entry)
 {
     const auto lfs = static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
-    if (lfs == 0) {
+    // In UTF-16 every CR and LF is followed by a zero byte: the header's finding names the cause.
+    if (lfs == 0 || facts_.savedAsUtf16) {
         return;
     }
     const std::string follows = entry.number() == 1 && headerFailsElsewhere_ ? kHeaderFails : "";

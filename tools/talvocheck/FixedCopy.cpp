@@ -7,6 +7,37 @@ namespace talvo::check {
 
 namespace {
 
+// UTF-16 text after its byte-order mark (FF FE little-endian, FE FF big-endian) as UTF-8; none for
+// bytes that are no such text (an odd length, a surrogate without its partner).
+std::optional<std::string> Utf16ToUtf8(const std::string& bytes)
+{
+    const bool bigEndian = bytes.compare(0, 2, "\xFE\xFF") == 0;
+    if ((bytes.size() % 2) != 0 || bytes.size() < 2) {
+        return std::nullopt;
+    }
+    const auto unit = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    std::string out;
+    for (std::size_t at = 2; at < bytes.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xDC00 && code <= 0xDFFF) {
+            return std::nullopt;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (at + 3 >= bytes.size() || unit(at + 2) < 0xDC00 || unit(at + 2) > 0xDFFF) {
+                return std::nullopt;
+            }
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
 // Every line end (CR LF, a CR or an LF on its own) as CR LF.
 std::string WithCrLf(const std::string& text)
 {
@@ -54,8 +85,17 @@ FixedScript FromUtf8(const std::string& text)
 FixedScript FixScript(const std::string& bytes)
 {
     std::string text = bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? bytes.substr(kUtf8Bom.size()) : bytes;
+    bool utf8 = false;
+    if (StartsAsUtf16(bytes)) {
+        const std::optional<std::string> decoded = Utf16ToUtf8(bytes);
+        if (!decoded) {
+            return {{}, FixedScript::Refusal{1, 0xFFFD}};
+        }
+        text = *decoded;
+        utf8 = true;
+    }
     // Valid UTF-8 with characters above 0x7F is an editor's UTF-8; anything else is ANSI already.
-    if (HasHighBytes(text) && Utf8AsCp1252Shown(text)) {
+    if (utf8 || (HasHighBytes(text) && Utf8AsCp1252Shown(text))) {
         FixedScript converted = FromUtf8(text);
         if (converted.refusal) {
             return converted;

@@ -98,8 +98,14 @@ ScriptFacts ScanScript(ByteSource& script)
         endPiece();
     }
     facts.utf8BOM = facts.start.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0;
+    facts.savedAsUtf16 = StartsAsUtf16(facts.start);
     facts.savedAsUtf8 = utf8.validWithHighCharacters();
     return facts;
+}
+
+bool StartsAsUtf16(const std::string& bytes)
+{
+    return bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
 }
 
 std::optional<std::string> Utf8AsCp1252Shown(const std::string& text)

@@ -13,6 +13,7 @@ struct ScriptFacts {
     std::string start;  // the first bytes, for byte-order marks
     bool hasCr = false;
     bool utf8BOM = false;
+    bool savedAsUtf16 = false;  // starts with a UTF-16 byte-order mark
     // Valid UTF-8 that holds characters above 0x7F: an editor saved it as UTF-8, not as ANSI.
     bool savedAsUtf8 = false;
     // The first Ctrl-Z byte, which ends what the installer reads, and the non-empty lines after it.
@@ -27,6 +28,9 @@ ScriptFacts ScanScript(ByteSource& script);
 bool IsBlank(char c);
 // The text without its leading and trailing blanks and tabs.
 std::string Trimmed(const std::string& text);
+
+// True for bytes that start with a UTF-16 byte-order mark, little- or big-endian.
+bool StartsAsUtf16(const std::string& bytes);
 
 // A UTF-8 text as Windows-1252, with every character the code page lacks shown as <U+XXXX>;
 // none when the text is no valid UTF-8.
