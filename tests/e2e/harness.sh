@@ -87,9 +87,11 @@ classes_default() {
 # With installer_lang set (de_DE.UTF-8), Wine shows the system's own texts (the buttons of a
 # message box) in that language, as Windows of that language does; the host needs no such locale.
 installer_lang=
+# The CD folder as the installer's working directory, on the host and as Windows names it.
+cd_windows='C:\CD'
 start_installer() {
     cp "$INSTALLER" "$cd_folder/TalvoInstall.exe"
-    (cd "$cd_folder" && exec env ${installer_lang:+LANG=$installer_lang LC_ALL=$installer_lang} wine 'C:\CD\TalvoInstall.exe' \
+    (cd "$cd_folder" && exec env ${installer_lang:+LANG=$installer_lang LC_ALL=$installer_lang} wine "$cd_windows\TalvoInstall.exe" \
         >"$work/installer.log" 2>&1 </dev/null) &
     app_pid=$!
 }
