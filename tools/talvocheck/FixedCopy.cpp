@@ -89,7 +89,7 @@ FixedScript FixScript(const std::string& bytes)
     if (StartsAsUtf16(bytes)) {
         const std::optional<std::string> decoded = Utf16ToUtf8(bytes);
         if (!decoded) {
-            return {{}, FixedScript::Refusal{1, 0xFFFD}};
+            return {{}, FixedScript::Refusal{0, 0, true}};
         }
         text = *decoded;
         utf8 = true;

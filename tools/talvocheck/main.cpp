@@ -148,6 +148,12 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
         throw InputError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
     }
     const FixedScript fixed = FixScript(ReadHostFile(script.path));
+    if (fixed.refusal && fixed.refusal->invalidUtf16) {
+        throw InputError{"\"" + scriptTyped +
+                         "\" starts as UTF-16 but is none (an odd number of bytes, or half of a surrogate pair); "
+                         "no corrected copy written to \"" +
+                         typed + "\""};
+    }
     if (fixed.refusal) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(fixed.refusal->character));
