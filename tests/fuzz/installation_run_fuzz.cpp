@@ -22,6 +22,7 @@
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "platform/PlatformErrors.h"
+#include "platform/Utf8.h"
 #include "platform/WindowsPath.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
@@ -42,7 +43,8 @@ void Check(bool condition, const char* what, const std::string& detail = {})
     }
 }
 
-// The line rules written the plain way, over the whole text at once.
+// The line rules written the plain way, over the whole text at once: lines are found in the
+// file's Windows-1252 bytes, and each is then handed out as UTF-8.
 std::vector<std::string> ReferenceLines(std::string_view bytes)
 {
     bytes = bytes.substr(0, bytes.find('\x1A'));
@@ -53,14 +55,14 @@ std::vector<std::string> ReferenceLines(std::string_view bytes)
             current += bytes[i];
             continue;
         }
-        lines.push_back(current);
+        lines.push_back(Cp1252ToUtf8(current));
         current.clear();
         if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
             ++i;
         }
     }
     if (!current.empty()) {
-        lines.push_back(current);
+        lines.push_back(Cp1252ToUtf8(current));
     }
     return lines;
 }
