@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "tests/fake/FakeOsServices.h"
 #include "ui/FormTalvoInstUnit.h"
 #include "ui/MessageLoop.h"
@@ -63,16 +64,16 @@ private:
 double BareAppendMilliseconds(HINSTANCE instance)
 {
     const Window edit(
-        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                         WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
                         0, 546, 282, nullptr, nullptr, instance, nullptr));
-    const std::string line = "Eintrag übersprungen (unzulässiger Pfad): ..\\alt.txt\r\n";
+    const WideString line = WideText("Eintrag übersprungen (unzulässiger Pfad): ..\\alt.txt\r\n");
     std::vector<double> times;
     for (int i = 0; i < kBareAppends; ++i) {
         const Stopwatch watch;
-        const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit.get()));
-        SendMessageA(edit.get(), EM_SETSEL, end, static_cast<LPARAM>(end));
-        SendMessageA(edit.get(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit.get()));
+        SendMessageW(edit.get(), EM_SETSEL, end, static_cast<LPARAM>(end));
+        SendMessageW(edit.get(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
         times.push_back(watch.seconds() * 1000);
     }
     std::nth_element(times.begin(), times.begin() + kBareAppends / 2, times.end());
@@ -90,7 +91,7 @@ std::string ScriptWithRefusedDeletes(int entries)
 
 int Run(int entries)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     const double bareAppend = BareAppendMilliseconds(instance);
 
     testing::Trace trace;
@@ -108,12 +109,12 @@ int Run(int entries)
     const HWND start = GetDlgItem(form.handle(), kStartButton);
 
     const Stopwatch watch;
-    SendMessageA(form.handle(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED), reinterpret_cast<LPARAM>(start));
+    SendMessageW(form.handle(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED), reinterpret_cast<LPARAM>(start));
     const double run = watch.seconds();
 
     // Five lines before the update section, three before the add-ons, one per entry and three at
     // the end; the edit control counts the empty line after the last line end as well.
-    const auto lines = static_cast<int>(SendMessageA(GetDlgItem(form.handle(), 103), EM_GETLINECOUNT, 0, 0));
+    const auto lines = static_cast<int>(SendMessageW(GetDlgItem(form.handle(), 103), EM_GETLINECOUNT, 0, 0));
     const int expected = 5 + 3 + entries + 3 + 1;
     std::printf("one bare append to an edit control: %.1f ms (median of %d)\n", bareAppend, kBareAppends);
     std::printf("run with %d refused delete entries: %.2f s (%.3f ms per entry), %d log lines\n", entries, run,

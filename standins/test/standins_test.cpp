@@ -15,12 +15,16 @@
 #include <vector>
 
 #include "StartRecord.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
 namespace {
 
 using namespace talvo::standins;
 using talvo::UniqueKernelHandle;
+using talvo::Utf8FromWide;
+using talvo::WideName;
+using talvo::WideString;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kExitTimeout = std::chrono::seconds(20);
@@ -30,11 +34,11 @@ constexpr auto kExitTimeout = std::chrono::seconds(20);
 std::string makeScratchFolder()
 {
     static int counter = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
     const std::string folder =
-        std::string(temp) + "standins-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+        Utf8FromWide(temp) + "standins-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    EXPECT_TRUE(CreateDirectoryW(WideName(folder).c_str(), nullptr)) << folder;
     return folder;
 }
 
@@ -42,23 +46,25 @@ std::string makeScratchFolder()
 std::string copyStandin(const std::string& program, const std::string& folder)
 {
     const std::string target = folder + "\\" + program;
-    EXPECT_TRUE(CopyFileA((programFolder() + "\\" + program).c_str(), target.c_str(), FALSE)) << program;
+    EXPECT_TRUE(CopyFileW(WideName(programFolder() + "\\" + program).c_str(), WideName(target).c_str(), FALSE))
+        << program;
     return target;
 }
 
 std::string makeWorkingFolder(const std::string& scratch)
 {
     const std::string folder = scratch + "\\Talvo Ordner";
-    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    EXPECT_TRUE(CreateDirectoryW(WideName(folder).c_str(), nullptr));
     return folder;
 }
 
-UniqueKernelHandle startProcess(std::string commandLine, const std::string& workingFolder)
+UniqueKernelHandle startProcess(const std::string& commandLine, const std::string& workingFolder)
 {
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workingFolder.c_str(),
+    WideString writable = WideName(commandLine);
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, WideName(workingFolder).c_str(),
                         &startup, &process)) {
         ADD_FAILURE() << "cannot start " << commandLine << ", error " << GetLastError();
         return UniqueKernelHandle();
@@ -71,15 +77,18 @@ UniqueKernelHandle startProcess(std::string commandLine, const std::string& work
 // working folder, not waiting for it.
 UniqueKernelHandle shellStart(const std::string& file, const std::string& parameters, const std::string& workingFolder)
 {
-    SHELLEXECUTEINFOA info{};
+    const WideString wideFile = WideName(file);
+    const WideString wideParameters = WideName(parameters);
+    const WideString wideFolder = WideName(workingFolder);
+    SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = "open";
-    info.lpFile = file.c_str();
-    info.lpParameters = parameters.c_str();
-    info.lpDirectory = workingFolder.c_str();
+    info.lpVerb = L"open";
+    info.lpFile = wideFile.c_str();
+    info.lpParameters = wideParameters.c_str();
+    info.lpDirectory = wideFolder.c_str();
     info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info) || info.hProcess == nullptr) {
+    if (!ShellExecuteExW(&info) || info.hProcess == nullptr) {
         ADD_FAILURE() << "cannot start " << file << ", error " << GetLastError();
         return UniqueKernelHandle();
     }
@@ -115,7 +124,7 @@ DWORD exitCodeOf(const UniqueKernelHandle& process)
 
 std::vector<StartRecord> recordsIn(const std::string& folder)
 {
-    std::ifstream file(folder + "\\" + kRecordFileName, std::ios::binary);
+    std::ifstream file(WideName(folder + "\\" + kRecordFileName).c_str(), std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return parseRecords(text.str());
@@ -123,7 +132,7 @@ std::vector<StartRecord> recordsIn(const std::string& folder)
 
 bool visibleWindowExists(const char* title)
 {
-    const HWND window = FindWindowA(nullptr, title);
+    const HWND window = FindWindowW(nullptr, talvo::WideText(title).c_str());
     return window != nullptr && IsWindowVisible(window);
 }
 
@@ -259,7 +268,7 @@ TEST(AddOnManager, ShowsItsWindowEvenWhenItCannotRecord)
     const std::string scratch = makeScratchFolder();
     const std::string manager = copyStandin("TalvoVerwaltung.exe", scratch);
     // A folder in the place of the record file cannot be opened for appending.
-    ASSERT_TRUE(CreateDirectoryA((scratch + "\\" + kRecordFileName).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(WideName(scratch + "\\" + kRecordFileName).c_str(), nullptr));
 
     const auto process = shellStart(manager, "C:\\Talvo CD\\addons\\lok1.tad /s", scratch);
     ASSERT_TRUE(process);
@@ -271,8 +280,8 @@ TEST(AddOnManager, ShowsItsWindowEvenWhenItCannotRecord)
 
 UniqueKernelHandle openRecordFile(const std::string& folder, DWORD share)
 {
-    const HANDLE file = CreateFileA((folder + "\\" + kRecordFileName).c_str(), GENERIC_READ | GENERIC_WRITE, share,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WideName(folder + "\\" + kRecordFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ADD_FAILURE() << "error " << GetLastError();
         return UniqueKernelHandle();

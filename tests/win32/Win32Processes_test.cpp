@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
@@ -64,7 +65,7 @@ TEST(Win32Launch, StartsTheProgramInTheWorkingFolderWithItsParameters)
     const std::int32_t result = os.launch(HelperProgram(), "echo " + report + " paket.upd /s", folder.path());
     EXPECT_GT(result, 32);
 
-    for (int waited = 0; waited < 10000 && GetFileAttributesA(report.c_str()) == INVALID_FILE_ATTRIBUTES;
+    for (int waited = 0; waited < 10000 && GetFileAttributesW(WideName(report).c_str()) == INVALID_FILE_ATTRIBUTES;
          waited += 20) {
         Sleep(20);
     }
@@ -116,7 +117,7 @@ LRESULT CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, L
         return 1;
     case kPosted: ++handled.posted; return 0;
     case WM_TIMER: ++handled.timers; return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -130,21 +131,21 @@ public:
 // for hung; posted messages and timers wait for the next pump, and the sleep lasts its whole time.
 TEST(Win32Sleep, AnswersSentMessagesAndLeavesPostedOnesQueued)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = RecordingWindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = "SleepRecorder";
-    RegisterClassA(&windowClass);
+    windowClass.lpszClassName = L"SleepRecorder";
+    RegisterClassW(&windowClass);
     const HWND window =
-        CreateWindowExA(0, "SleepRecorder", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
+        CreateWindowExW(0, L"SleepRecorder", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
     ASSERT_NE(window, nullptr);
     handled = Handled{};
 
     Win32OsServices os;
     RecordingObserver observer;
     os.setMessageWaitObserver(&observer);
-    PostMessageA(window, kPosted, 0, 0);
+    PostMessageW(window, kPosted, 0, 0);
     SetTimer(window, 1, 10, nullptr);
     long long answeredAfter = -1;
     LARGE_INTEGER start;
@@ -152,7 +153,7 @@ TEST(Win32Sleep, AnswersSentMessagesAndLeavesPostedOnesQueued)
     std::thread sender([&] {
         Sleep(100);
         DWORD_PTR result = 0;
-        if (SendMessageTimeoutA(window, kSent, 0, 0, SMTO_NORMAL, 5000, &result) != 0 && result == 1) {
+        if (SendMessageTimeoutW(window, kSent, 0, 0, SMTO_NORMAL, 5000, &result) != 0 && result == 1) {
             answeredAfter = MillisecondsSince(start);
         }
     });
@@ -170,8 +171,8 @@ TEST(Win32Sleep, AnswersSentMessagesAndLeavesPostedOnesQueued)
     EXPECT_EQ(handled.timers, 0);
 
     MSG message;
-    EXPECT_TRUE(PeekMessageA(&message, window, kPosted, kPosted, PM_REMOVE)) << "still queued";
-    EXPECT_TRUE(PeekMessageA(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(PeekMessageW(&message, window, kPosted, kPosted, PM_REMOVE)) << "still queued";
+    EXPECT_TRUE(PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE));
     KillTimer(window, 1);
     DestroyWindow(window);
 }

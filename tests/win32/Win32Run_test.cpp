@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeWindow.h"
 #include "tests/win32/support/Files.h"
@@ -34,24 +35,24 @@ class InFolder {
 public:
     explicit InFolder(const std::string& path)
     {
-        char previous[MAX_PATH] = {};
-        previous_.assign(previous, GetCurrentDirectoryA(MAX_PATH, previous));
-        if (SetCurrentDirectoryA(path.c_str()) == FALSE) {
+        wchar_t previous[MAX_PATH] = {};
+        previous_.assign(previous, GetCurrentDirectoryW(MAX_PATH, previous));
+        if (SetCurrentDirectoryW(WideName(path).c_str()) == FALSE) {
             throw std::runtime_error("cannot enter " + path);
         }
     }
-    ~InFolder() { SetCurrentDirectoryA(previous_.c_str()); }
+    ~InFolder() { SetCurrentDirectoryW(previous_.c_str()); }
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;
 
 private:
-    std::string previous_;
+    WideString previous_;
 };
 
 void MakeFolders(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
-        ASSERT_NE(CreateDirectoryA(path.c_str(), nullptr), FALSE) << path;
+        ASSERT_NE(CreateDirectoryW(WideName(path).c_str(), nullptr), FALSE) << path;
     }
 }
 
@@ -67,7 +68,9 @@ protected:
 
     void installUpdater()
     {
-        ASSERT_NE(CopyFileA(testing::HelperProgram().c_str(), (install + "\\TalvoUpdate.exe").c_str(), FALSE), FALSE);
+        ASSERT_NE(CopyFileW(WideName(testing::HelperProgram()).c_str(), WideName(install + "\\TalvoUpdate.exe").c_str(),
+                            FALSE),
+                  FALSE);
     }
 
     // A file as it comes from a CD: read-only.
@@ -75,7 +78,7 @@ protected:
     {
         const std::string path = cd + "\\" + name;
         if (AttributesOf(path) != INVALID_FILE_ATTRIBUTES) {
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(WideName(path).c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         WriteTextFile(path, content);
         AddAttributes(path, FILE_ATTRIBUTE_READONLY);
@@ -129,8 +132,8 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(window.progressMax, 9);
     EXPECT_EQ(window.progressPosition, 0);
-    SetFileAttributesA((cd + "\\data.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_NE(DeleteFileA((cd + "\\data.txt").c_str()), FALSE) << "the script was left open";
+    SetFileAttributesW(WideName(cd + "\\data.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(DeleteFileW(WideName(cd + "\\data.txt").c_str()), FALSE) << "the script was left open";
 }
 
 // The next CD replaces and deletes what the one before installed from its read-only files, also

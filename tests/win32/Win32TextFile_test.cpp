@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/PlatformErrors.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
@@ -58,7 +59,7 @@ TEST_F(Win32TextFile, DeliversTheBytesUnchanged)
 
 TEST_F(Win32TextFile, OpenFailuresCarryTheSystemsCode)
 {
-    CreateDirectoryA((folder / "ordner").c_str(), nullptr);
+    CreateDirectoryW(WideName(folder / "ordner").c_str(), nullptr);
     EXPECT_EQ(OpenError(os, folder / "data.txt"), std::make_pair(2, std::string("Datei nicht gefunden")));
     EXPECT_EQ(OpenError(os, folder / "fehlt\\data.txt"), std::make_pair(3, std::string("Ungültiger Dateiname")));
     EXPECT_EQ(OpenError(os, folder / "ordner"), std::make_pair(5, std::string("Dateizugriff verweigert")));
@@ -80,8 +81,8 @@ TEST_F(Win32TextFile, OpenScriptSharesReadingOnly)
     const auto second = os.openTextFile(path);
     EXPECT_EQ(ReadAll(*second), "[Updates]\r\n");
 
-    const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE writer = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = GetLastError();
     const UniqueKernelHandle admitted(writer == INVALID_HANDLE_VALUE ? nullptr : writer);
     ASSERT_EQ(writer, INVALID_HANDLE_VALUE) << "a writer got in";
@@ -93,7 +94,7 @@ TEST_F(Win32TextFile, ClosesTheFileWhenTheSourceGoes)
     const std::string path = folder / "data.txt";
     WriteTextFile(path, "[Updates]\r\n");
     os.openTextFile(path);
-    EXPECT_NE(DeleteFileA(path.c_str()), FALSE) << "the file is still open: error " << GetLastError();
+    EXPECT_NE(DeleteFileW(WideName(path).c_str()), FALSE) << "the file is still open: error " << GetLastError();
 }
 
 }  // namespace
