@@ -200,7 +200,7 @@ public:
 private:
     static void checkReadable(const std::string& path, const char* what)
     {
-        Check(!TooLongForWindows(path), what, "longer than Windows allows: " + std::to_string(path.size()));
+        Check(!TooLongForWindows(path), what, "longer than Windows allows: " + std::to_string(PathLength(path)));
         Check(std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), what,
               "holds a byte below 0x20: " + path);
     }
