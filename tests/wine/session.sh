@@ -56,6 +56,9 @@ wine_session_join() {
 
 wine_session_end() {
     local root=$1 pid
+    # Wine takes no relative prefix: a session ended with a relative folder would leave its
+    # persistent wineserver and services running, with their prefix removed under them.
+    root=$(cd "$root" 2>/dev/null && pwd) || return 0
     if [ -d "$root/run" ]; then
         WINEPREFIX=$root/run wineserver -k >/dev/null 2>&1 </dev/null || true
         WINEPREFIX=$root/run wineserver -w >/dev/null 2>&1 </dev/null || true
