@@ -73,6 +73,15 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     return static_cast<LRESULT>(result);
 }
 
+// A top-level window's caption, read without a message so that it also serves the enumeration
+// callbacks.
+std::string CaptionOf(HWND window)
+{
+    wchar_t wide[512] = {};
+    GetWindowTextW(window, wide, 512);
+    return Utf8FromWide(wide);
+}
+
 struct TopLevelSearch {
     const std::string* caption;
     const char* className;  // none: any class but a message box
@@ -83,9 +92,7 @@ struct TopLevelSearch {
 BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
-    wchar_t wide[512] = {};
-    GetWindowTextW(window, wide, 512);
-    const std::string text = Utf8FromWide(wide);
+    const std::string text = CaptionOf(window);
     const std::string windowClass = ClassOf(window);
     const bool classMatches = search->className != nullptr ? windowClass == search->className : windowClass != "#32770";
     if (classMatches && *search->caption == text) {
@@ -103,9 +110,7 @@ struct TopLevelCount {
 BOOL CALLBACK CountTopLevel(HWND window, LPARAM parameter) noexcept
 {
     auto* search = reinterpret_cast<TopLevelCount*>(parameter);
-    wchar_t wide[512] = {};
-    GetWindowTextW(window, wide, 512);
-    const std::string text = Utf8FromWide(wide);
+    const std::string text = CaptionOf(window);
     if (ClassOf(window) != "#32770" && *search->caption == text) {
         ++search->count;
     }
@@ -241,14 +246,6 @@ std::string LogOf(HWND window)
 std::string StateOf(HWND window)
 {
     return std::string(IsWindowVisible(window) ? "visible" : "hidden") + (IsIconic(window) ? " iconic" : "");
-}
-
-std::string CaptionOf(HWND window)
-{
-    wchar_t wide[512] = {};
-    GetWindowTextW(window, wide, 512);
-    const std::string text = Utf8FromWide(wide);
-    return text;
 }
 
 // The task bar shows a button for a visible window that has no owner and is no tool window, or
