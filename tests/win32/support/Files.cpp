@@ -11,10 +11,13 @@ namespace talvo::testing {
 
 namespace {
 
+// Sharing delete too: a program that puts a file in place with MoveFileW still holds it open for
+// the rename when its new name appears, and an open that refused to share delete failed with 32.
 UniqueKernelHandle Open(const std::string& path, DWORD access, DWORD disposition)
 {
-    const HANDLE file = CreateFileW(WideName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(WideName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("cannot open " + path + ": error " + std::to_string(GetLastError()));
     }
