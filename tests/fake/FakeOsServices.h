@@ -58,6 +58,10 @@ public:
     // system names `program` as the holder; an empty name: it names none, as under Wine.
     void holdFile(const std::string& path, std::string program = {});
     void releaseFile(const std::string& path);
+    // A copy of `source` onto `target` that never ended, as when the program was killed or the power
+    // cut: beside the target lies the copy's temporary file with part of the source and its
+    // attributes; the target is as it was. Returns the temporary file's path.
+    std::string leaveInterruptedCopy(const std::string& source, const std::string& target);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -83,6 +87,7 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
@@ -135,6 +140,7 @@ private:
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
+    std::uint32_t nextTemporaryNumber_ = 0x3A7;
 
 public:
     // --- registry -----------------------------------------------------------------------------
