@@ -14,6 +14,7 @@
 #include "location/InstallFolder.h"
 #include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
+#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
@@ -182,15 +183,18 @@ bool Run::installFolderStillValid()
     return false;
 }
 
-// Files from a CD arrive read-only; their copies must stay replaceable by the next CD, as the
-// shell's own copies from a CD are.
+// A target that an earlier CD left read-only or hidden is replaced all the same. Files from a CD
+// arrive read-only; their copies must stay replaceable by the next CD, as the shell's own copies
+// from a CD are.
 bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
 {
     if (!fitsWindows(FailedStep::Copy, from, to)) {
         return false;
     }
+    ProtectionLifted protection(os_, to);
     FileResult result = os_.copyFile(from, to);
     if (result.ok()) {
+        protection.changeSucceeded();
         result = os_.makeWritable(to);
     }
     if (!result.ok()) {
@@ -392,7 +396,11 @@ void Run::deleteFile(const std::string& line)
     if (!fitsWindows(FailedStep::Delete, path)) {
         return;
     }
+    ProtectionLifted protection(os_, path);
     const FileResult result = os_.deleteFile(path);
+    if (result.ok()) {
+        protection.changeSucceeded();
+    }
     // A file that is already gone is what the entry asks for.
     if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
         logFailure(FailedStep::Delete, result.error, path);

@@ -172,6 +172,11 @@ void FakeOsServices::failCopyTo(const std::string& target, int code)
     copyFailures_[keyOf(target)] = code;
 }
 
+void FakeOsServices::failDelete(const std::string& path, int code)
+{
+    deleteFailures_[keyOf(path)] = code;
+}
+
 void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, int code)
 {
     readFailures_[keyOf(path)] = ReadFailure{bytes, code};
@@ -314,7 +319,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
-    } else if (existing != nodes_.end() && existing->second.directory) {
+    } else if (existing != nodes_.end() &&
+               (existing->second.directory || existing->second.options.readOnly || existing->second.options.hidden)) {
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
@@ -324,6 +330,28 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     trace_.add("copy " + source + " -> " + target + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
         nodes_[targetKey] = *from;
+    }
+    return FileResult{error};
+}
+
+std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& path)
+{
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    if (node == nullptr || node->directory) {
+        return std::nullopt;
+    }
+    return FileProtection{node->options.readOnly, node->options.hidden};
+}
+
+FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
+{
+    const auto it = TooLongForWindows(path) ? nodes_.end() : nodes_.find(keyOf(path));
+    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
+               (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
+        it->second.options.readOnly = protection.readOnly;
+        it->second.options.hidden = protection.hidden;
     }
     return FileResult{error};
 }
@@ -363,6 +391,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
         error = kErrorSharingViolation;
+    } else if (const auto failure = deleteFailures_.find(key); failure != deleteFailures_.end()) {
+        error = failure->second;
     }
     trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {

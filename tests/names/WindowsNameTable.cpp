@@ -144,11 +144,11 @@ std::vector<NameCase> MakeCases()
 
         Copy("CopyOverwritesAnExistingTarget", {File("a.str", "new"), File("b.str")}, "a.str", "b.str", 0,
              {IsFile("b.str", "new")}),
-        // What an earlier CD's copy left is replaced, and takes the new source's attributes.
-        Copy("CopyReplacesAReadOnlyTarget", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str", 0,
-             {IsFile("b.str", "new")}),
-        Copy("CopyReplacesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str", 0,
-             {IsFile("b.str", "new")}),
+        // What an earlier CD's copy left read-only or hidden stays until its protection is lifted.
+        Copy("CopyOntoAReadOnlyTargetIsRefused", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str",
+             kAccessDenied, {IsFile("b.str", "old", true)}),
+        Copy("CopyOntoAHiddenTargetIsRefused", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str",
+             kAccessDenied, {IsFile("b.str", "old")}),
         Copy("CopyIntoAMissingFolderFails", {File("a.str", "new")}, "a.str", "none\\a.str", kPathNotFound,
              {IsAbsent("none")}),
         Copy("CopyOfAMissingSourceFails", {}, "a.str", "b.str", kFileNotFound, {IsAbsent("b.str")}),
