@@ -17,4 +17,24 @@ ProtectionLifted::~ProtectionLifted()
     }
 }
 
+FileResult CopyLiftingProtection(OsServices& os, const std::string& source, const std::string& target)
+{
+    ProtectionLifted protection(os, target);
+    const FileResult result = os.copyFile(source, target);
+    if (result.ok()) {
+        protection.changeSucceeded();
+    }
+    return result;
+}
+
+FileResult DeleteLiftingProtection(OsServices& os, const std::string& path)
+{
+    ProtectionLifted protection(os, path);
+    const FileResult result = os.deleteFile(path);
+    if (result.ok()) {
+        protection.changeSucceeded();
+    }
+    return result;
+}
+
 }  // namespace talvo

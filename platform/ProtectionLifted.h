@@ -28,4 +28,8 @@ private:
     std::optional<FileProtection> lifted_;
 };
 
+// The copy and the delete of OsServices, with the target's protection lifted for them.
+FileResult CopyLiftingProtection(OsServices& os, const std::string& source, const std::string& target);
+FileResult DeleteLiftingProtection(OsServices& os, const std::string& path);
+
 }  // namespace talvo
