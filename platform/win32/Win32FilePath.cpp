@@ -1,32 +1,29 @@
 #include "platform/win32/Win32FilePath.h"
 
+#include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
 
-WideString FilePath(const std::string& utf8)
+FilePath::FilePath(const std::string& utf8) : FilePath(utf8, kMaxFilePath)
+{}
+
+FilePath FilePath::ofNewFolder(const std::string& utf8)
 {
-    if (TooLongForWindows(utf8) && utf8.rfind("\\\\?\\", 0) != 0) {
-        throw InOutError(kNameTooLong);
-    }
-    return WideName(utf8);
+    return FilePath(utf8, kMaxFolderPath);
 }
 
-std::optional<WideString> AcceptedFilePath(const std::string& utf8)
+FilePath::FilePath(const std::string& utf8, std::size_t limit)
 {
+    if (PathLength(utf8) > limit && utf8.rfind("\\\\?\\", 0) != 0) {
+        refusal_ = kNameTooLong;
+        return;
+    }
     try {
-        return FilePath(utf8);
-    } catch (const InOutError&) {
-        return std::nullopt;
+        wide_ = WideName(utf8);
+    } catch (const InOutError& notUtf8) {
+        refusal_ = notUtf8.code();
     }
-}
-
-WideString NewFolderPath(const std::string& utf8)
-{
-    if (PathLength(utf8) > kMaxFolderPath) {
-        throw InOutError(kNameTooLong);
-    }
-    return WideName(utf8);
 }
 
 }  // namespace talvo

@@ -61,21 +61,19 @@ WideString WithFinalSeparator(WideString folder)
 // within the limit is copied whatever the length of its own name.
 WideString InFolder(const WideString& folder, const WideString& name)
 {
-    const WideString plain = folder + name;
-    if (plain.size() <= kMaxFilePath) {
-        return plain;
+    WideString path = folder + name;
+    if (path.size() <= kMaxFilePath) {
+        return path;
     }
     // The long-path form takes the full path only: no relative parts, no "/".
-    WideString full(GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr), L'\0');
-    full.resize(GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    full = WithFinalSeparator(full);
-    if (full.rfind(L"\\\\?\\", 0) == 0) {
-        return full + name;
+    path.assign(GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr), L'\0');
+    path.resize(GetFullPathNameW(folder.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr));
+    // "C:\..." becomes "\\?\C:\...", "\\server\share\..." becomes "\\?\UNC\server\share\...".
+    if (path.compare(0, 4, L"\\\\?\\") != 0) {
+        const bool shared = path.compare(0, 2, L"\\\\") == 0;
+        path.insert(shared ? 2 : 0, shared ? L"?\\UNC\\" : L"\\\\?\\");
     }
-    if (full.rfind(L"\\\\", 0) == 0) {
-        return L"\\\\?\\UNC\\" + full.substr(2) + name;
-    }
-    return L"\\\\?\\" + full + name;
+    return WithFinalSeparator(std::move(path)) + name;
 }
 
 }  // namespace
@@ -106,12 +104,12 @@ std::string Win32OsServices::currentDirectory()
 
 bool Win32OsServices::fileExists(const std::string& name)
 {
-    const std::optional<WideString> path = AcceptedFilePath(name);
-    if (!path) {
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return false;
     }
     WIN32_FIND_DATAW data{};
-    const HANDLE found = files_.findFirstFile(path->c_str(), &data);
+    const HANDLE found = files_.findFirstFile(path.c_str(), &data);
     if (found == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -121,25 +119,35 @@ bool Win32OsServices::fileExists(const std::string& name)
 
 bool Win32OsServices::directoryExists(const std::string& name)
 {
-    const std::optional<WideString> path = AcceptedFilePath(name);
-    return path && isDirectory(*path);
+    const FilePath path(name);
+    return path.refusal() == 0 && isDirectory(path.wide());
 }
 
 void Win32OsServices::createDirectory(const std::string& path)
 {
-    if (CreateDirectoryW(NewFolderPath(path).c_str(), nullptr) == FALSE) {
+    const FilePath folder = FilePath::ofNewFolder(path);
+    if (folder.refusal() != 0) {
+        throw InOutError(folder.refusal());
+    }
+    if (CreateDirectoryW(folder.c_str(), nullptr) == FALSE) {
         throw InOutError(static_cast<int>(GetLastError()));
     }
 }
 
-FileResult Win32OsServices::removeDirectory(const std::string& path)
+FileResult Win32OsServices::removeDirectory(const std::string& name)
 {
-    return RefusedPathAsResult([&] { return ResultOf(RemoveDirectoryW(FilePath(path).c_str())); });
+    const FilePath path(name);
+    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(RemoveDirectoryW(path.c_str()));
 }
 
-FileResult Win32OsServices::copyFile(const std::string& source, const std::string& target)
+FileResult Win32OsServices::copyFile(const std::string& sourceName, const std::string& targetName)
 {
-    return RefusedPathAsResult([&] { return copyFile(FilePath(source), FilePath(target)); });
+    const FilePath source(sourceName);
+    const FilePath target(targetName);
+    if (source.refusal() != 0 || target.refusal() != 0) {
+        return FileResult{source.refusal() != 0 ? source.refusal() : target.refusal()};
+    }
+    return copyFile(source.wide(), target.wide());
 }
 
 FileResult Win32OsServices::copyFile(const WideString& source, const WideString& target)
@@ -194,81 +202,79 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
 
 std::optional<FileProtection> Win32OsServices::protectionOf(const std::string& name)
 {
-    const std::optional<WideString> path = AcceptedFilePath(name);
-    if (!path) {
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return std::nullopt;
     }
-    const DWORD attributes = files_.getAttributes(path->c_str());
+    const DWORD attributes = files_.getAttributes(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return std::nullopt;
     }
     return FileProtection{(attributes & FILE_ATTRIBUTE_READONLY) != 0, (attributes & FILE_ATTRIBUTE_HIDDEN) != 0};
 }
 
-FileResult Win32OsServices::setProtection(const std::string& name, FileProtection protection)
+FileResult Win32OsServices::setProtection(const std::string& path, FileProtection protection)
 {
-    return RefusedPathAsResult([&] {
-        const WideString path = FilePath(name);
-        const DWORD attributes = files_.getAttributes(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            return LastError();
-        }
-        const DWORD wanted = (attributes & ~kProtectingAttributes) |
-                             (protection.readOnly ? DWORD{FILE_ATTRIBUTE_READONLY} : 0) |
-                             (protection.hidden ? DWORD{FILE_ATTRIBUTE_HIDDEN} : 0);
-        if (wanted == attributes) {
-            return FileResult{};
-        }
-        return ResultOf(files_.setAttributes(path.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL));
-    });
+    return setAttributes(path, kProtectingAttributes,
+                         (protection.readOnly ? DWORD{FILE_ATTRIBUTE_READONLY} : 0) |
+                             (protection.hidden ? DWORD{FILE_ATTRIBUTE_HIDDEN} : 0));
 }
 
-FileResult Win32OsServices::makeWritable(const std::string& name)
+FileResult Win32OsServices::makeWritable(const std::string& path)
 {
-    return RefusedPathAsResult([&] {
-        const WideString path = FilePath(name);
-        const DWORD attributes = files_.getAttributes(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            return LastError();
-        }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-            return FileResult{};
-        }
-        return ResultOf(files_.setAttributes(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}));
-    });
+    return setAttributes(path, FILE_ATTRIBUTE_READONLY, 0);
+}
+
+FileResult Win32OsServices::setAttributes(const std::string& name, DWORD changed, DWORD wanted)
+{
+    const FilePath path(name);
+    if (path.refusal() != 0) {
+        return FileResult{path.refusal()};
+    }
+    const DWORD attributes = files_.getAttributes(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError();
+    }
+    const DWORD next = (attributes & ~changed) | wanted;
+    if (next == attributes) {
+        return FileResult{};
+    }
+    return ResultOf(files_.setAttributes(path.c_str(), next != 0 ? next : FILE_ATTRIBUTE_NORMAL));
 }
 
 void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
 {
-    RefusedPathAsResult([&] {
-        const WideString folder = WithFinalSeparator(FilePath(folderName));
-        // The pattern narrows the search; the name rule decides, as a pattern also matches the
-        // short names that Windows gives longer names.
-        WIN32_FIND_DATAW data{};
-        const HANDLE found = files_.findFirstFile(InFolder(folder, L"~tlv*").c_str(), &data);
-        if (found == INVALID_HANDLE_VALUE) {
-            return LastError();
+    const FilePath folderPath(folderName);
+    if (folderPath.refusal() != 0) {
+        return;
+    }
+    const WideString folder = WithFinalSeparator(folderPath.wide());
+    // The pattern narrows the search; the name rule decides, as a pattern also matches the short
+    // names that Windows gives longer names.
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = files_.findFirstFile(InFolder(folder, L"~tlv*").c_str(), &data);
+    if (found == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const UniqueFind search(found);
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
+            continue;
         }
-        const UniqueFind search(found);
-        do {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
-                continue;
-            }
-            // A copy from the CD left its temporary file read-only.
-            const WideString leftover = InFolder(folder, data.cFileName);
-            ProtectionLifted protection(*this, Utf8FromWide(leftover));
-            if (files_.deleteFile(leftover.c_str()) != FALSE) {
-                protection.changeSucceeded();
-            }
-        } while (FindNextFileW(found, &data) != FALSE);
-        return FileResult{};
-    });
+        // A copy from the CD left its temporary file read-only.
+        const WideString leftover = InFolder(folder, data.cFileName);
+        ProtectionLifted protection(*this, Utf8FromWide(leftover));
+        if (files_.deleteFile(leftover.c_str()) != FALSE) {
+            protection.changeSucceeded();
+        }
+    } while (FindNextFileW(found, &data) != FALSE);
 }
 
-FileResult Win32OsServices::deleteFile(const std::string& path)
+FileResult Win32OsServices::deleteFile(const std::string& name)
 {
-    return RefusedPathAsResult([&] { return ResultOf(files_.deleteFile(FilePath(path).c_str())); });
+    const FilePath path(name);
+    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(files_.deleteFile(path.c_str()));
 }
 
 }  // namespace talvo

@@ -59,17 +59,17 @@ DWORD Win32OsServices::openForChange(const WideString& path)
 
 bool Win32OsServices::fileInUse(const std::string& name)
 {
-    const std::optional<WideString> path = AcceptedFilePath(name);
-    if (!path) {
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return false;
     }
-    DWORD error = openForChange(*path);
+    DWORD error = openForChange(path.wide());
     // Windows refuses to open a read-only file for writing, whoever holds it: that answer says
     // nothing of other programs. The attribute is lifted for the moment of a second try, as the
     // change that the answer is for will lift it.
     if (error == ERROR_ACCESS_DENIED && protectionOf(name).value_or(FileProtection{}).readOnly) {
         const ProtectionLifted protection(*this, name);
-        error = openForChange(*path);
+        error = openForChange(path.wide());
     }
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }

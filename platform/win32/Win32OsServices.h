@@ -54,6 +54,8 @@ public:
 private:
     FileResult copyFile(const WideString& source, const WideString& target);
     bool isDirectory(const WideString& path);
+    // Sets the `changed` attributes as in `wanted`; the others stay.
+    FileResult setAttributes(const std::string& path, DWORD changed, DWORD wanted);
     DWORD openForChange(const WideString& path);
 
     Win32FileCalls files_;

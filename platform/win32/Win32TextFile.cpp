@@ -37,7 +37,11 @@ std::unique_ptr<ByteSource> Win32OsServices::openTextFile(const std::string& pat
 {
     // Read sharing only: while the script is open nobody may write it, and a program that already
     // holds it open for writing makes this open fail with a sharing violation (32).
-    const HANDLE file = CreateFileW(FilePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const FilePath name(path);
+    if (name.refusal() != 0) {
+        throw InOutError(name.refusal());
+    }
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw InOutError(static_cast<int>(GetLastError()));

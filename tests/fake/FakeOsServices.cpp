@@ -671,8 +671,15 @@ bool FakeOsServices::regSetString(RegistryKey key, const std::string& name, cons
     if (node == nullptr || refuseRegistryWrites) {
         return false;
     }
-    node->values[Fold(name)] = RegistryValue{kRegSz, text + '\0'};
+    setValue(*node, name, RegistryValue{kRegSz, text + '\0'});
     return true;
+}
+
+void FakeOsServices::setValue(RegistryNode& node, const std::string& name, RegistryValue value)
+{
+    RegistryValue& stored = node.values[Fold(name)];
+    value.name = stored.name.empty() ? name : stored.name;
+    stored = std::move(value);
 }
 
 void FakeOsServices::regCloseKey(RegistryKey key)
@@ -693,7 +700,7 @@ void FakeOsServices::setRegistryValue(RegistryKey root, const std::string& keyPa
         }
         node = &child;
     }
-    node->values[Fold(name)] = RegistryValue{type, std::move(data)};
+    setValue(*node, name, RegistryValue{type, std::move(data)});
 }
 
 const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root, const std::string& keyPath) const
@@ -743,7 +750,7 @@ std::vector<std::string> FakeOsServices::registryDump() const
             for (char c : value.data) {
                 shown += c == '\0' ? std::string("\\0") : std::string(1, c);
             }
-            lines.push_back(path + " [" + LowerCaseText(name) + "] type " + std::to_string(value.type) + " = " + shown);
+            lines.push_back(path + " [" + value.name + "] type " + std::to_string(value.type) + " = " + shown);
         }
         for (const auto& [name, child] : node.children) {
             walk(child, path + "\\" + child.name);

@@ -181,6 +181,7 @@ public:
     struct RegistryValue {
         std::uint32_t type;
         std::string data;
+        std::string name = {};  // as first written: Windows keeps a value's name so
     };
     // Sets a value below a root, creating the keys on the way ("Software\\A\\B").
     void setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name, std::uint32_t type,
@@ -205,6 +206,7 @@ private:
         std::map<std::string, RegistryValue> values;  // by upper-cased name
     };
     RegistryNode* registryNode(RegistryKey key);
+    static void setValue(RegistryNode& node, const std::string& name, RegistryValue value);
     const RegistryNode* findRegistryPath(RegistryKey root, const std::string& keyPath) const;
     std::optional<RegistryKey> openOrCreate(RegistryKey parent, const std::string& subKey, bool create);
 
