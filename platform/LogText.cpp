@@ -31,7 +31,10 @@ std::string ShortenedPath(const std::string& path, std::size_t width)
     }
     const std::string_view ellipsis = "…";
     const std::string_view text = path;
-    const std::size_t nameStart = text.find_last_of(kPathSeparators);
+    // A folder's path keeps its last folder's name, with the final separator.
+    const std::size_t nameEnd = text.find_last_not_of(kPathSeparators);
+    const std::size_t nameStart =
+        nameEnd == std::string_view::npos ? std::string_view::npos : text.find_last_of(kPathSeparators, nameEnd);
     const std::string_view name = nameStart == std::string_view::npos ? text : text.substr(nameStart);
     const std::size_t nameLength = CharacterCount(name);
     // The file name with its separator stays whole when it leaves room for a start worth seeing.
