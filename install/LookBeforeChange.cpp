@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "install/EntryPaths.h"
@@ -40,19 +39,33 @@ std::uint64_t RoundedUpToClusters(std::uint64_t bytes, std::uint64_t clusterSize
     return clusterSize == 0 ? bytes : (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 
-// Paths in the script's order, each once however the script spells it.
+// Each path once, however the script spells it: the place where a key was met first. (One kind of
+// map for every list here keeps the program small.)
+class FirstPlaces {
+public:
+    // The place of the key's first mention; `next` when this is the first.
+    std::size_t placeOf(const std::string& path, std::size_t next)
+    {
+        return places_.try_emplace(KeyOf(path), next).first->second;
+    }
+
+private:
+    std::map<std::string, std::size_t> places_;
+};
+
+// Paths in the script's order, each once.
 class PathList {
 public:
     void add(const std::string& path)
     {
-        if (keys_.insert(KeyOf(path)).second) {
+        if (firsts_.placeOf(path, paths_.size()) == paths_.size()) {
             paths_.push_back(path);
         }
     }
     std::vector<std::string> take() { return std::move(paths_); }
 
 private:
-    std::set<std::string> keys_;
+    FirstPlaces firsts_;
     std::vector<std::string> paths_;
 };
 
@@ -125,7 +138,8 @@ private:
     PathList missing_;
     PathList inUse_;
     std::vector<Copy> copies_;
-    std::map<std::string, std::optional<VolumeSpace>> volumes_;  // by the key of the target's folder
+    FirstPlaces folders_;  // of the targets, by their place in `volumes_`
+    std::vector<std::optional<VolumeSpace>> volumes_;
 };
 
 bool Look::entry(const ScriptEntry& entry)
@@ -163,12 +177,16 @@ void Look::checkInUse(const std::string& path)
 
 void Look::removeCopyLeftovers()
 {
-    std::set<std::string> folders;
+    FirstPlaces folders;
+    std::size_t count = 0;
     for (const Copy& copy : copies_) {
         betweenEntries_();
         const std::string folder = FolderOf(copy.target);
-        if (folders.insert(KeyOf(folder)).second && os_.directoryExists(folder)) {
-            os_.removeCopyLeftovers(folder);
+        if (folders.placeOf(folder, count) == count) {
+            ++count;
+            if (os_.directoryExists(folder)) {
+                os_.removeCopyLeftovers(folder);
+            }
         }
     }
 }
@@ -176,16 +194,16 @@ void Look::removeCopyLeftovers()
 std::vector<CopyTarget> Look::copyTargets()
 {
     std::vector<CopyTarget> targets;
-    std::map<std::string, std::size_t> byKey;
+    FirstPlaces places;
     for (const Copy& copy : copies_) {
         betweenEntries_();
         const std::optional<std::uint64_t> size = os_.fileSize(copy.source);
-        const auto [at, first] = byKey.try_emplace(KeyOf(copy.target), targets.size());
-        if (first) {
+        const std::size_t place = places.placeOf(copy.target, targets.size());
+        if (place == targets.size()) {
             targets.push_back({copy.target, size});
             continue;
         }
-        std::optional<std::uint64_t>& largest = targets[at->second].largestSource;
+        std::optional<std::uint64_t>& largest = targets[place].largestSource;
         largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
     }
     return targets;
@@ -194,8 +212,8 @@ std::vector<CopyTarget> Look::copyTargets()
 std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
 {
     const std::string folder = FolderOf(target);
-    const auto [known, first] = volumes_.try_emplace(KeyOf(folder));
-    if (first) {
+    const std::size_t place = folders_.placeOf(folder, volumes_.size());
+    if (place == volumes_.size()) {
         std::string existing = folder;
         while (!os_.directoryExists(existing)) {
             const std::string parent = FolderOf(existing);
@@ -204,9 +222,9 @@ std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
             }
             existing = parent;
         }
-        known->second = os_.volumeSpace(existing);
+        volumes_.push_back(os_.volumeSpace(existing));
     }
-    return known->second;
+    return volumes_[place];
 }
 
 std::optional<std::uint64_t> Look::replacedSize(const std::string& target)
@@ -220,18 +238,18 @@ std::optional<std::uint64_t> Look::replacedSize(const std::string& target)
 std::vector<VolumeShortage> Look::findShortages()
 {
     std::vector<VolumeNeed> needs;
-    std::map<std::string, std::size_t> byVolume;
+    FirstPlaces volumes;
     for (const CopyTarget& target : copyTargets()) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(target.path);
         if (!space) {
             continue;
         }
-        const auto [at, first] = byVolume.try_emplace(KeyOf(space->volume), needs.size());
-        if (first) {
+        const std::size_t place = volumes.placeOf(space->volume, needs.size());
+        if (place == needs.size()) {
             needs.push_back({*space});
         }
-        VolumeNeed& need = needs[at->second];
+        VolumeNeed& need = needs[place];
         const std::optional<std::uint64_t> replaced = target.largestSource ? replacedSize(target.path) : std::nullopt;
         if (!replaced) {
             need.unknown = true;
