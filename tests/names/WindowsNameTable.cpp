@@ -158,6 +158,9 @@ std::vector<NameCase> MakeCases()
              {IsFile("b.str", "new")}),
         Copy("CopyTargetInAnyCase", {File("a.str", "new"), File("B.STR")}, "A.str", "b.str", 0,
              {IsFile("B.STR", "new")}),
+        // 259 units, the most a file may have, with a name shorter than the copy's temporary one.
+        Copy("CopyTo259UnitsWithAShortName", {File("a.str", "new"), Folder("{PAD:255}")}, "a.str", "{PAD:255}\\a.s", 0,
+             {IsFile("{PAD:255}\\a.s", "new")}),
 
         Change("DeleteOfAnAbsentFileFails", Operation::Delete, {}, "a.str", kFileNotFound, {}),
         Change("DeleteOfAReadOnlyFileFails", Operation::Delete, {ReadOnlyFile("a.str")}, "a.str", kAccessDenied,
