@@ -9,6 +9,8 @@
 #include "install/DirectoryPreparation.h"
 #include "install/FailureReasons.h"
 #include "install/FilesInUse.h"
+#include "install/RecordedRun.h"
+#include "install/RunRecord.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "location/InstallFolder.h"
@@ -71,12 +73,14 @@ enum class Step { Program, UpdatePackage, File, AddOn, Delete };
 // inside the first has its own.
 class Run {
 public:
-    Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver& observer)
-            : os_(os), window_(window), installPath_(installPath), observer_(observer)
+    Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
+        RunObserver& observer)
+            : os_(os), window_(window), record_(record), installPath_(installPath), observer_(observer)
     {}
 
     // True when the run reached its end, completed or aborted, with both buttons enabled again.
     bool execute();
+    const std::string& lastLogLine() const { return lastLogLine_; }
 
 private:
     std::string source(const std::string& entry) { return os_.currentDirectory() + "\\" + entry; }
@@ -84,6 +88,8 @@ private:
 
     void log(const char* text) { window_.logLine(text); }
     void log(const std::string& text) { window_.logLine(text); }
+    // Paths and entries cut in the window, whole in the record.
+    void log(const std::string& shown, const std::string& whole) { window_.logLine(shown, whole); }
     // A refused entry is a part of the CD that was not installed: it counts as a failure.
     void logRefused(const std::string& entry);
     void logFailure(FailedStep step, int code, const std::string& path, const std::string& target = {});
@@ -127,7 +133,8 @@ private:
     LaunchEvent launchReported(const std::string& program, const std::optional<std::string>& parameters);
 
     OsServices& os_;
-    WindowOperations& window_;
+    RecordedWindow& window_;
+    RunRecord& record_;
     const std::string& installPath_;
     RunObserver& observer_;
     std::int64_t linesRead_ = 0;
@@ -135,14 +142,16 @@ private:
     bool updaterFailed_ = false;  // the last updater start
     int failures_ = 0;
     std::uint64_t lastAnswer_ = 0;
+    std::string lastLogLine_;
 };
 
 void Run::logRefused(const std::string& entry)
 {
     const std::string shown = ShownInLog(entry);
-    const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
+    const std::string heading = "Eintrag übersprungen (unzulässiger Pfad): ";
+    const std::string line = heading + shown;
     ++failures_;
-    log(line);
+    log(line, heading + entry);
     observer_.entryRefused({shown, line, FaultOf(entry)});
 }
 
@@ -153,9 +162,11 @@ void Run::logFailure(FailedStep step, int code, const std::string& path, const s
     ++failures_;
     const std::string reason = step == FailedStep::Start ? LaunchFailureReason(code) : FailureReason(code);
     // Each path is cut on its own, so that a long source leaves the target in view.
-    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + ShownInLog(path) +
-                             (target.empty() ? "" : " -> " + ShownInLog(target));
-    log(line);
+    const auto compose = [&](const std::string& from, const std::string& to) {
+        return std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + from + (to.empty() ? "" : " -> " + to);
+    };
+    const std::string line = compose(ShownInLog(path), ShownInLog(target));
+    log(line, compose(path, target));
     observer_.stepFailed({step, code, path, line, target});
 }
 
@@ -233,6 +244,11 @@ void Run::launch(const std::string& program, const std::optional<std::string>& p
 
 void Run::end(const std::string& lastLogLine)
 {
+    // A run that did not simply complete says where its details are.
+    if (lastLogLine != CompletionLine(0)) {
+        window_.pointToRecord();
+    }
+    lastLogLine_ = lastLogLine;
     log(kRule);
     log("");
     log(lastLogLine);
@@ -305,7 +321,7 @@ void Run::installUpdatePackage(const std::string& line)
             updaterFailed_ = !launched.started();
             log("");
             if (launched.started()) {
-                log("Starte " + ShownInLog(name));
+                log("Starte " + ShownInLog(name), "Starte " + name);
             } else {
                 logFailure(FailedStep::Start, launched.result, updater);
             }
@@ -378,7 +394,7 @@ bool Run::runUpdateEntry(const std::string& line)
 void Run::installAddOn(const std::string& line)
 {
     const std::string package = source(line);
-    log("Installiere: " + ShownInLog(package));
+    log("Installiere: " + ShownInLog(package), "Installiere: " + package);
     launch(target("TalvoVerwaltung.exe"), package + " /s", package);
     pump();
     os_.sleep(4000);
@@ -394,7 +410,7 @@ void Run::deleteFile(const std::string& line)
     }
     const FileResult result = os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
-    if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
+    if (!result.ok() && !result.absent()) {
         logFailure(FailedStep::Delete, result.error, path);
     }
 }
@@ -422,6 +438,7 @@ void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
     if (!installFolderStillValid()) {
         return;
     }
+    record_.begin(installPath_, os_.currentDirectory());
     if (!waitUntilFilesAreFree(scriptPath)) {
         end("Installation abgebrochen");
         return;
@@ -518,10 +535,20 @@ bool Run::execute()
 
 }  // namespace
 
-bool RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
+RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
+                          RunObserver* observer)
 {
     UnobservedRun unobserved;
-    return Run(os, window, InstallPath, observer != nullptr ? *observer : unobserved).execute();
+    RunRecord record(os, window);
+    RecordedOs recordedOs(os, record);
+    RecordedWindow recordedWindow(window, record);
+    Run run(recordedOs, recordedWindow, record, InstallPath, observer != nullptr ? *observer : unobserved);
+    RunResult result;
+    result.reachedEnd = run.execute();
+    result.lastLogLine = run.lastLogLine();
+    result.clean = result.reachedEnd && result.lastLogLine == CompletionLine(0);
+    result.recordPath = record.kept() ? record.path() : std::string();
+    return result;
 }
 
 }  // namespace talvo

@@ -58,6 +58,13 @@ public:
     // system names `program` as the holder; an empty name: it names none, as under Wine.
     void holdFile(const std::string& path, std::string program = {});
     void releaseFile(const std::string& path);
+    // Makes appending to this file fail with this error number, as a full disk or a folder the
+    // program may not write to does.
+    void failAppendTo(const std::string& path, int code);
+    // The label of the volume of every folder on this drive ("C:").
+    void setVolumeLabel(const std::string& drive, std::string label);
+    std::string version = "1.0.0.0";
+    LocalTime clock{2026, 12, 19, 9, 5, 7};
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -92,6 +99,11 @@ public:
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
     bool fileInUse(const std::string& path) override;
     std::vector<std::string> programsUsing(const std::vector<std::string>& paths) override;
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override;
+    FileResult renameFile(const std::string& from, const std::string& to) override;
+    std::optional<std::string> volumeLabel(const std::string& folder) override;
+    std::string programVersion() override { return version; }
+    LocalTime localTime() override { return clock; }
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;
@@ -133,6 +145,8 @@ private:
     std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, int> copyFailures_;
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
+    std::map<std::string, int> appendFailures_;
+    std::map<std::string, std::string> volumeLabels_;  // by upper-cased drive
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
 
