@@ -24,6 +24,7 @@ public:
     FileResult makeWritable(const std::string& path) override { return os_.makeWritable(path); }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override { return os_.fileSize(path); }
+    std::optional<VolumeSpace> volumeSpace(const std::string& folder) override { return os_.volumeSpace(folder); }
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override { return os_.windowExists(title); }
