@@ -22,6 +22,7 @@ public:
     FileResult removeDirectory(const std::string& path) override { return os_.removeDirectory(path); }
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override { return os_.makeWritable(path); }
+    void removeCopyLeftovers(const std::string& folder) override { os_.removeCopyLeftovers(folder); }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override { return os_.fileSize(path); }
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override { return os_.volumeSpace(folder); }

@@ -1,5 +1,6 @@
 #include "install/RunRecord.h"
 
+#include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
 #include "platform/LogText.h"
 
@@ -46,13 +47,13 @@ FileResult AppendToRecord(OsServices& os, const std::string& path, const std::st
 
 void RunRecord::begin(const std::string& installFolder, const std::string& sourceFolder)
 {
-    path_ = installFolder + "\\" + kRecordName;
+    path_ = JoinPath(installFolder, kRecordName);
     begun_ = true;
     // A record kept for years would grow without end; the runs before stay in the older file. When
     // that name cannot be given, the record goes on in the large file rather than lose a run.
     const std::optional<std::uint64_t> size = os_.fileSize(path_);
     if (size && *size > kRecordLimit) {
-        os_.renameFile(path_, installFolder + "\\" + kOlderRecordName);
+        os_.renameFile(path_, JoinPath(installFolder, kOlderRecordName));
     }
     const std::optional<std::string> label = os_.volumeLabel(sourceFolder);
     add("==== " + Shown(os_.localTime()) + ", TalvoInstall " + os_.programVersion() + ", CD: " + sourceFolder +
