@@ -12,9 +12,11 @@ void RecordedOs::createDirectory(const std::string& path)
     record_.add("Ordner angelegt: " + path);
 }
 
+// Asked of the size rather than the file test: a file whose date the file test refuses is
+// replaced all the same.
 FileResult RecordedOs::copyFile(const std::string& source, const std::string& target)
 {
-    const bool replaces = os_.fileExists(target);
+    const bool replaces = os_.fileSize(target).has_value();
     const FileResult result = os_.copyFile(source, target);
     if (result.ok()) {
         record_.add("Kopiert: " + source + " -> " + target + (replaces ? " (ersetzt)" : ""));

@@ -309,6 +309,13 @@ std::map<std::string, std::string> FakeOsServices::files() const
     return result;
 }
 
+std::map<std::string, std::string> FakeOsServices::filesExcept(const std::string& path) const
+{
+    std::map<std::string, std::string> result = files();
+    result.erase(keyOf(path));
+    return result;
+}
+
 std::string FakeOsServices::currentDirectory()
 {
     return currentDirectory_;

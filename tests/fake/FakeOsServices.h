@@ -86,6 +86,8 @@ public:
     bool isReadOnly(const std::string& path) const;
     // Every file with its content, by its resolved path in upper case ("C:/TALVO/A.STR").
     std::map<std::string, std::string> files() const;
+    // The same without one file, such as the record that every run past its folder test keeps.
+    std::map<std::string, std::string> filesExcept(const std::string& path) const;
     std::uint64_t now() const { return now_; }
     // Lets virtual time pass as a slow operation of the system would.
     void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
