@@ -193,7 +193,8 @@ void Run::logFailure(FailedStep step, int code, const std::string& path, const s
     const std::string reason = step == FailedStep::Start ? LaunchFailureReason(code) : FailureReason(code);
     // Each path is cut on its own, so that a long source leaves the target in view.
     const auto compose = [&](const std::string& from, const std::string& to) {
-        return std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + from + (to.empty() ? "" : " -> " + to);
+        return std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + from +
+               (to.empty() ? "" : " -> " + to);
     };
     const std::string line = compose(ShownInLog(path), ShownInLog(target));
     log(line, compose(path, target));

@@ -73,6 +73,6 @@ struct RunResult {
 // counts for the steps after it; the record stays in the folder it began in. Failures to open or
 // read the script raise InOutError.
 RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
-                     RunObserver* observer = nullptr);
+                          RunObserver* observer = nullptr);
 
 }  // namespace talvo

@@ -41,16 +41,12 @@ public:
     {
         return os_.appendToFile(path, start, bytes);
     }
-    FileResult renameFile(const std::string& from, const std::string& to) override
-    {
-        return os_.renameFile(from, to);
-    }
+    FileResult renameFile(const std::string& from, const std::string& to) override { return os_.renameFile(from, to); }
     std::optional<std::string> volumeLabel(const std::string& folder) override { return os_.volumeLabel(folder); }
     std::string programVersion() override { return os_.programVersion(); }
     LocalTime localTime() override { return os_.localTime(); }
 
-    std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
-                                          RegistryAccess access) override
+    std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey, RegistryAccess access) override
     {
         return os_.regOpenKey(parent, subKey, access);
     }

@@ -22,9 +22,9 @@ FileResult LastError()
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
     DWORD written = 0;
-    return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) !=
-                                 FALSE &&
-                             written == bytes.size());
+    return bytes.empty() ||
+           (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE &&
+            written == bytes.size());
 }
 
 // The fixed part of a version resource, as the resource compiler lays it out: the block's header
@@ -39,8 +39,8 @@ constexpr std::size_t kFixedInfoOffset = (sizeof(VersionBlockHeader) + 3) & ~std
 
 std::string Figures(DWORD high, DWORD low)
 {
-    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
-           "." + std::to_string(LOWORD(low));
+    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
+           std::to_string(LOWORD(low));
 }
 
 }  // namespace
@@ -52,10 +52,9 @@ FileResult Win32OsServices::appendToFile(const std::string& path, const std::str
             return FileResult{kNameTooLong};
         }
         // Appending only: whatever another program wrote meanwhile stays before these bytes.
-        const HANDLE opened =
-            CreateFileW(WideName(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE opened = CreateFileW(WideName(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (opened == INVALID_HANDLE_VALUE) {
             return LastError();
         }

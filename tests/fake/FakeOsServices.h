@@ -181,7 +181,7 @@ private:
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
     std::map<std::string, int> appendFailures_;
     std::map<std::string, std::string> volumeLabels_;  // by upper-cased drive
-    std::map<std::string, Volume> volumes_;       // by the key of the folder it is mounted at
+    std::map<std::string, Volume> volumes_;            // by the key of the folder it is mounted at
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
     std::uint32_t nextTemporaryNumber_ = 0x3A7;

@@ -308,8 +308,7 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
                                    "pump",
                                    "sleep 6000",
                                    "pump"} +
-                            EntryTail() + NextLine() + AddOnsStart() +
-                            PointToRecord() +
+                            EntryTail() + NextLine() + AddOnsStart() + PointToRecord() +
                             Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") +
                             EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));
