@@ -23,6 +23,9 @@ public:
     void showErrorBox(const std::string&, const std::string&) override {}
     // Never asked: no file of a dry run is in use.
     BoxAnswer showRetryBox(const std::string&, const std::string&) override { return BoxAnswer::Cancel; }
+    // The report goes on to what the run does after Ignorieren, so it shows every failure the
+    // box warns of.
+    BoxAnswer showAbortRetryIgnoreBox(const std::string&, const std::string&) override { return BoxAnswer::Ignore; }
     void pump() override {}
     void answerSentMessages() override {}
 
