@@ -102,6 +102,10 @@ public:
     {
         return window_.showRetryBox(text, caption);
     }
+    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override
+    {
+        return window_.showAbortRetryIgnoreBox(text, caption);
+    }
     void pump() override { window_.pump(); }
     void answerSentMessages() override { window_.answerSentMessages(); }
 
