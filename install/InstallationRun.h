@@ -28,14 +28,19 @@ struct StepFailure {
     std::string target;   // the copy's target; empty for the others
 };
 
+// The shell reports a program it could not start with a number from 0 to 32.
+inline bool LaunchStarted(std::int32_t result)
+{
+    return result > 32;
+}
+
 // A program the run asked the shell to start, and the shell's answer.
 struct LaunchEvent {
     std::string program;
     std::optional<std::string> parameters;
     std::string workingFolder;
     std::int32_t result;
-    // The shell reports a program it could not start with a number from 0 to 32.
-    bool started() const { return result > 32; }
+    bool started() const { return LaunchStarted(result); }
 };
 
 // Lets a caller follow the run through the script and hear what it does without reading its log

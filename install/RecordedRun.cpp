@@ -19,7 +19,13 @@ FileResult RecordedOs::copyFile(const std::string& source, const std::string& ta
     const bool replaces = os_.fileSize(target).has_value();
     const FileResult result = os_.copyFile(source, target);
     if (result.ok()) {
-        record_.add("Kopiert: " + source + " -> " + target + (replaces ? " (ersetzt)" : ""));
+        std::string line = "Kopiert: " + source;
+        line += " -> ";
+        line += target;
+        if (replaces) {
+            line += " (ersetzt)";
+        }
+        record_.add(line);
     }
     return result;
 }
@@ -40,12 +46,17 @@ FileResult RecordedOs::deleteFile(const std::string& path)
 std::int32_t RecordedOs::launch(const std::string& file, const std::optional<std::string>& parameters,
                                 const std::string& workingFolder)
 {
-    const LaunchEvent launched{file, parameters, workingFolder, os_.launch(file, parameters, workingFolder)};
+    const std::int32_t result = os_.launch(file, parameters, workingFolder);
     // A program that could not be started is in the run's log.
-    if (launched.started()) {
-        record_.add("Gestartet: " + file + (parameters ? " " + *parameters : ""));
+    if (LaunchStarted(result)) {
+        std::string line = "Gestartet: " + file;
+        if (parameters) {
+            line += " ";
+            line += *parameters;
+        }
+        record_.add(line);
     }
-    return launched.result;
+    return result;
 }
 
 void RecordedWindow::logLine(const std::string& text)

@@ -3,6 +3,7 @@
 #include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
 #include "platform/LogText.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo {
 
@@ -15,15 +16,20 @@ namespace {
 // file as it is, while one without the mark it reads in the code page.
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string TwoDigits(int value)
-{
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
-}
-
+// "YYYY-MM-DD HH:MM:SS", figure by figure: the formatting functions of the C++ library would add
+// more to the program than the whole record does.
 std::string Shown(const LocalTime& time)
 {
-    return std::to_string(time.year) + "-" + TwoDigits(time.month) + "-" + TwoDigits(time.day) + " " +
-           TwoDigits(time.hour) + ":" + TwoDigits(time.minute) + ":" + TwoDigits(time.second);
+    char text[] = "0000-00-00 00:00:00";
+    const int fields[] = {time.year, time.month, time.day, time.hour, time.minute, time.second};
+    const int ends[] = {4, 7, 10, 13, 16, 19};
+    for (int i = 0; i < 6; ++i) {
+        int value = fields[i];
+        for (int at = ends[i] - 1; at >= (i == 0 ? 0 : ends[i] - 2); --at, value /= 10) {
+            text[at] = static_cast<char>('0' + value % 10);
+        }
+    }
+    return text;
 }
 
 // A line break or a NUL inside a line would split it or end it for the reader.
@@ -49,19 +55,33 @@ void RunRecord::begin(const std::string& installFolder, const std::string& sourc
 {
     path_ = JoinPath(installFolder, kRecordName);
     begun_ = true;
+    // Like every path of the run, one longer than Windows allows never reaches the system.
+    if (TooLongForWindows(path_)) {
+        giveUp(kNameTooLong);
+        return;
+    }
     // A record kept for years would grow without end; the runs before stay in the older file. When
     // that name cannot be given, the record goes on in the large file rather than lose a run.
+    const std::string older = JoinPath(installFolder, kOlderRecordName);
     const std::optional<std::uint64_t> size = os_.fileSize(path_);
-    if (size && *size > kRecordLimit) {
-        os_.renameFile(path_, JoinPath(installFolder, kOlderRecordName));
+    if (size && *size > kRecordLimit && !TooLongForWindows(older)) {
+        os_.renameFile(path_, older);
     }
-    const std::optional<std::string> label = os_.volumeLabel(sourceFolder);
-    add("==== " + Shown(os_.localTime()) + ", TalvoInstall " + os_.programVersion() + ", CD: " + sourceFolder +
-        (label ? " (" + *label + ")" : "") + ", Ordner: " + installFolder + " ====");
+    std::string header = "==== ";
+    header += Shown(os_.localTime());
+    header += ", TalvoInstall ";
+    header += os_.programVersion();
+    header += ", CD: ";
+    header += sourceFolder;
+    if (const std::optional<std::string> label = os_.volumeLabel(sourceFolder)) {
+        header += " (" + *label + ")";
+    }
+    header += ", Ordner: ";
+    header += installFolder;
+    header += " ====";
+    add(header);
 }
 
-// The line in the window is the run's only one about the record: its reason in the words of the
-// run's failure lines, and no count among the run's failures, as nothing of the CD failed.
 void RunRecord::add(const std::string& line)
 {
     if (!kept()) {
@@ -69,10 +89,16 @@ void RunRecord::add(const std::string& line)
     }
     const FileResult result = AppendToRecord(os_, path_, line);
     if (!result.ok()) {
-        givenUp_ = true;
-        window_.logLine("Protokoll konnte nicht geschrieben werden (" + FailureReason(result.error) +
-                        "): " + ShownInLog(path_));
+        giveUp(result.error);
     }
+}
+
+// The reason in the words of the run's failure lines, and no count among the run's failures, as
+// nothing of the CD failed.
+void RunRecord::giveUp(int error)
+{
+    givenUp_ = true;
+    window_.logLine("Protokoll konnte nicht geschrieben werden (" + FailureReason(error) + "): " + ShownInLog(path_));
 }
 
 }  // namespace talvo

@@ -37,6 +37,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // The line in the window is the run's only one about the record.
+    void giveUp(int error);
+
     OsServices& os_;
     WindowOperations& window_;
     std::string path_;

@@ -197,6 +197,21 @@ public:
         Check(inAFolder(path), "file tested for use", "outside the installation folders: " + path);
         return FakeOsServices::fileInUse(path);
     }
+    // The run's record lies in the folder that passed the run's first test.
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override
+    {
+        checkReadable(path, "record written");
+        Check(inAFolder(path), "record written", "outside the installation folders: " + path);
+        return FakeOsServices::appendToFile(path, start, bytes);
+    }
+    FileResult renameFile(const std::string& from, const std::string& to) override
+    {
+        checkReadable(from, "record renamed");
+        checkReadable(to, "record renamed to");
+        checkInside(from, "record renamed");
+        checkInside(to, "record renamed to");
+        return FakeOsServices::renameFile(from, to);
+    }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override
     {
         checkReadable(path, "script opened");
