@@ -105,6 +105,8 @@ TEST_F(FormLogicTest, EndAfterACloseShowsTheResultOfARunThatFailed)
         {"[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n",
          "Installation mit 1 Fehler abgeschlossen\n\nEinzelheiten stehen in C:\\Talvo\\TalvoInstall.log."},
     };
+    // The file missing on the CD is found before the first change; the player goes on past it.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.script);
         os.removeTree("C:\\Talvo\\TalvoInstall.log");

@@ -58,6 +58,8 @@ public:
         for (const char* program : {"talvo.exe", "TalvoUpdate.exe", "TalvoVerwaltung.exe"}) {
             os.addFile(std::string("C:\\Talvo\\") + program);
         }
+        // A file missing on the CD is found before the first change; the player goes on past it.
+        window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
     }
     RunResult run(const std::string& script)
     {
