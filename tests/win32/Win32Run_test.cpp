@@ -258,6 +258,8 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     WriteTextFile(folder + "\\talvo.exe", "MZ");
     cdFile("data.txt", "[Updates]\r\na.str\r\nfehlt.str\r\n[Add-Ons]\r\n");
     cdFile("a.str", "Strecke");
+    // The look before the first change finds the file missing on the CD; the player goes on.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
     {
         InFolder inCd(cd);
         RunInstallation(os, window, folder);
