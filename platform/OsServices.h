@@ -73,6 +73,9 @@ public:
     virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;
+    // Removes from this folder the temporary files that an interrupted copy of this program left there (its
+    // own name pattern only); what cannot be removed stays.
+    virtual void removeCopyLeftovers(const std::string& folder) = 0;
     // A read-only file is not deleted; an absent one fails with "file not found" (2) or "path not
     // found" (3).
     virtual FileResult deleteFile(const std::string& path) = 0;

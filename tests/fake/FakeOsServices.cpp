@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
@@ -248,6 +249,21 @@ std::uint64_t FakeOsServices::freeBytesOn(const std::string& path) const
     return volume == volumes_.end() ? kDriveFreeBytes : volume->second.freeBytes;
 }
 
+std::string FakeOsServices::leaveInterruptedCopy(const std::string& source, const std::string& target)
+{
+    const Node* from = find(source);
+    const auto slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temporary;
+    do {
+        temporary = folder + CopyTemporaryName(nextTemporaryNumber_++);
+    } while (find(temporary) != nullptr);
+    Node copy = from != nullptr ? *from : Node{};
+    copy.content.resize(copy.content.size() / 2);
+    nodes_[keyOf(temporary)] = copy;
+    return temporary;
+}
+
 bool FakeOsServices::hasFile(const std::string& path) const
 {
     const Node* node = find(path);
@@ -397,6 +413,19 @@ FileResult FakeOsServices::makeWritable(const std::string& path)
         it->second.options.readOnly = false;
     }
     return FileResult{error};
+}
+
+void FakeOsServices::removeCopyLeftovers(const std::string& folder)
+{
+    trace_.add("remove leftovers " + folder);
+    const std::string prefix = keyOf(folder) + "/";
+    for (auto it = nodes_.lower_bound(prefix);
+         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+        const std::string name = it->first.substr(prefix.size());
+        const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
+                              IsCopyTemporaryName(name) && holders_.count(it->first) == 0;
+        it = leftover ? nodes_.erase(it) : std::next(it);
+    }
 }
 
 FileResult FakeOsServices::deleteFile(const std::string& path)

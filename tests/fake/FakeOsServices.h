@@ -67,6 +67,10 @@ public:
     // The system cannot tell this file's size, or the free space of the volume that holds this folder.
     void hideFileSize(const std::string& path);
     void hideFreeSpace(const std::string& folder);
+    // A copy of `source` onto `target` that never ended, as when the program was killed or the power
+    // cut: beside the target lies the copy's temporary file with part of the source and its
+    // attributes; the target is as it was. Returns the temporary file's path.
+    std::string leaveInterruptedCopy(const std::string& source, const std::string& target);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -94,6 +98,7 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
@@ -163,6 +168,7 @@ private:
     std::map<std::string, Volume> volumes_;       // by the key of the folder it is mounted at
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
+    std::uint32_t nextTemporaryNumber_ = 0x3A7;
 
 public:
     // --- registry -----------------------------------------------------------------------------

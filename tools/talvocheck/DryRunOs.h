@@ -23,6 +23,8 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    // A dry run changes nothing, and what an earlier copy left behind is no part of the CD's run.
+    void removeCopyLeftovers(const std::string&) override {}
     FileResult deleteFile(const std::string& path) override;
     // The host file's size; a file that the run itself has made has none behind it.
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
