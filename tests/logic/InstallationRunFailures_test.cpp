@@ -41,6 +41,8 @@ public:
         os.addFile("C:\\victim.txt", "fremd");
         os.addFile("D:\\victim.txt", "fremd");
         os.addFile("E:\\Falsch\\victim.txt", "fremd");
+        // These runs show the run's own failure lines: the user goes on past the look's box.
+        window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
     }
 
     void run()
@@ -195,7 +197,11 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {}},
         {"add-on manager missing",
          "[Updates]\r\n[Add-Ons]\r\na.tad\r\nb.tad\r\n",
-         [](FakeOsServices& os) { os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe"); },
+         [](FakeOsServices& os) {
+             os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe");
+             os.addFile("D:\\CD\\a.tad");
+             os.addFile("D:\\CD\\b.tad");
+         },
          {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe",
           "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe"},
          "Installation mit 2 Fehlern abgeschlossen",
@@ -501,7 +507,9 @@ public:
     }
     bool fileExists(const std::string& path) override
     {
-        return !fails("fileExists") && FakeOsServices::fileExists(path);
+        const bool exists = FakeOsServices::fileExists(path);
+        // A failing test of a file that is not there gives the true answer: no failure to report.
+        return !fails(exists ? "fileExists" : "fileExists of an absent file") && exists;
     }
     bool directoryExists(const std::string& path) override
     {

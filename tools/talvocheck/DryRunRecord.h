@@ -44,6 +44,10 @@ struct RefusedEntry {
 struct LaunchTooLong {
     std::string path;
 };
+// An add-on package that the installer does not hand to the manager, as it is not on the CD.
+struct AddOnNotOnCd {
+    std::string package;
+};
 struct ErrorBox {
     std::string text;
     std::string caption;
@@ -60,7 +64,7 @@ struct LoggedFailure {
     int error = 0;  // the system's error number of a failed step
 };
 using Action = std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, LaunchTooLong,
-                            ErrorBox, WarningBox, LoggedFailure>;
+                            AddOnNotOnCd, ErrorBox, WarningBox, LoggedFailure>;
 
 struct LineRecord {
     std::int64_t number = 0;

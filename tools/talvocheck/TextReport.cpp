@@ -55,6 +55,10 @@ public:
     {
         text("do not start: the path is longer than Windows allows ").quoted(ShownInLog(a.path));
     }
+    void operator()(const AddOnNotOnCd& a) const
+    {
+        text("do not hand to the add-on manager: not on the CD ").quoted(a.package);
+    }
     void operator()(const ErrorBox& a) const
     {
         text("show the error box ").quoted(a.text).text(" (caption ").quoted(a.caption).text(")");
