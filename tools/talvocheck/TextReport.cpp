@@ -16,14 +16,14 @@ std::string Q(const std::string& text)
 }
 
 // A box's text as the installer shows it, a line of the box to a line of the report, indented.
-void AppendBoxText(std::string& out, const std::string& text)
+void AppendBoxText(std::string& out, const std::string& text, const char* indent)
 {
     std::size_t begin = 0;
     while (begin <= text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
         out += '\n';
         if (end > begin) {
-            out += "      ";
+            out += indent;
             out.append(text, begin, end - begin);
         }
         begin = end + 1;
@@ -67,7 +67,7 @@ public:
     {
         text("show the box ").quoted(a.caption);
         text(" with Abbrechen, Wiederholen and Ignorieren, and go on as after Ignorieren:");
-        AppendBoxText(out_, a.text);
+        AppendBoxText(out_, a.text, "      ");
     }
     void operator()(const LoggedFailure& a) const { text("log ").quoted(a.text); }
 
@@ -274,7 +274,7 @@ public:
         if (warningBox_) {
             out += "Before it changes anything, the installer shows the box " + Q(warningBox_->caption) +
                    " with Abbrechen, Wiederholen and Ignorieren:";
-            AppendBoxText(out, warningBox_->text);
+            AppendBoxText(out, warningBox_->text, "    ");
             out += "\n\n";
         }
         sink_(out + Summary(totals));
