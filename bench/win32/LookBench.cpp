@@ -1,19 +1,21 @@
-// How long the run takes under Wine before its first change (the script's count, its header and
-// the look at the CD's files, the free space and the files in use), against the time its copies of
-// the same files then take: the run on the real system services, on a CD of ENTRIES file entries
-// whose targets all exist in the installation folder. The run's fixed pauses and window polls are
-// left out: they belong to neither figure.
+// How long the look before the first change takes under Wine (the CD's files, the free space and
+// the files in use), against the time the run's copies of the same files then take: on the real
+// system services, a CD of ENTRIES file entries whose targets all exist in the installation
+// folder. Also the run's whole time before its first change, the look included. The run's fixed
+// pauses and window polls are left out: they belong to none of the figures.
 //
 //   look_bench [ENTRIES...]   (default 100 1000 5000)
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "install/LookBeforeChange.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/win32/support/Files.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr std::size_t kFileSize = 16 * 1024;
 constexpr int kFilesPerFolder = 100;
+constexpr int kLooks = 3;
 
 double Now()
 {
@@ -123,6 +126,19 @@ bool Measure(int entries)
         return false;
     }
     TimedOs os;
+    // The median of a few looks: the first one also meets the file system's caches cold.
+    std::vector<double> looks;
+    for (int i = 0; i < kLooks; ++i) {
+        const double lookStart = Now();
+        const LookFindings found = LookBeforeFirstChange(os, root / "CD\\data.txt", root / "Talvo", [] {});
+        looks.push_back(Now() - lookStart);
+        if (found.any()) {
+            std::fprintf(stderr, "look_bench: the look found something on the bench's CD\n");
+            return false;
+        }
+    }
+    std::nth_element(looks.begin(), looks.begin() + kLooks / 2, looks.end());
+    const double look = looks[kLooks / 2];
     NoWindow window;
     const double start = Now();
     RunInstallation(os, window, root / "Talvo");
@@ -132,8 +148,10 @@ bool Measure(int entries)
         return false;
     }
     const double before = os.firstCopy - start;
-    std::printf("%5d entries: before the first change %8.1f ms, the copies %8.1f ms, ratio %.3f\n", entries,
-                before * 1000, os.copies * 1000, before / os.copies);
+    std::printf(
+        "%5d entries: the look %8.1f ms, the copies %8.1f ms, ratio %.3f (the run before its first change "
+        "%.1f ms)\n",
+        entries, look * 1000, os.copies * 1000, look / os.copies, before * 1000);
     return true;
 }
 
