@@ -166,6 +166,26 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          "Installation mit 1 Fehler abgeschlossen",
          {},
          {{"C:/TALVO/A.STR", "alt"}}},
+        // A volume mounted as a folder of the installation fills up: what fits lands, the copy that
+        // does not fit fails and leaves the old file, and what comes after lands again.
+        {"volume full",
+         "[Updates]\r\nDaten\\klein.dat\r\nDaten\\gross.dat\r\nDaten\\danach.dat\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addVolume("C:\\Talvo\\Daten", 256 * 1024);
+             os.addFile("C:\\Talvo\\Daten\\gross.dat", "alt");
+             os.setFileSize("C:\\Talvo\\Daten\\gross.dat", 10000);
+             for (const char* name : {"klein.dat", "gross.dat", "danach.dat"}) {
+                 os.addFile(std::string("D:\\CD\\Daten\\") + name, "neu");
+             }
+             os.setFileSize("D:\\CD\\Daten\\gross.dat", 1000000);
+         },
+         {"Kopieren fehlgeschlagen (Datenträger voll): D:\\CD\\Daten\\gross.dat -> C:\\Talvo\\Daten\\gross.dat"},
+         "Installation mit 1 Fehler abgeschlossen",
+         {},
+         {{"C:/TALVO/DATEN/KLEIN.DAT", "neu"},
+          {"C:/TALVO/DATEN/GROSS.DAT", "alt"},
+          {"C:/TALVO/DATEN/DANACH.DAT", "neu"}},
+         {}},
         {"file to delete refused",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) {
@@ -320,7 +340,7 @@ TEST(InstallationRunFailures, UnsafeEntriesOfEverySectionAreRefused)
         fixture.run();
         EXPECT_EQ(fixture.launches(), Lines{});
         EXPECT_FALSE(fixture.touchedAfter(0));
-        EXPECT_EQ(fixture.os.files(), before);
+        EXPECT_EQ(fixture.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
         const Lines& log = fixture.window.log;
         EXPECT_NE(std::find(log.begin(), log.end(), "Eintrag übersprungen (unzulässiger Pfad): " + row.shown),
                   log.end());
@@ -490,9 +510,9 @@ TEST(InstallationRunFailures, RefusedEntryIsShownCut)
     fixture.run();
     const Lines& log = fixture.window.log;
     const std::string refused = "Eintrag übersprungen (unzulässiger Pfad): ";
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[log.size() - 5], refused + hostile.substr(0, 200) + "…");
-    EXPECT_EQ(log[log.size() - 4], refused + "..\\kurz");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[log.size() - 7], refused + hostile.substr(0, 200) + "…");
+    EXPECT_EQ(log[log.size() - 6], refused + "..\\kurz");
     EXPECT_EQ(fixture.observer.refusedEntries, (Lines{hostile.substr(0, 200) + "…", "..\\kurz"}));
     EXPECT_EQ(fixture.observer.loggedProblems, fixture.problemLines());
 }

@@ -81,6 +81,10 @@ public:
     {
         begin("errorBox").field("text", a.text).field("caption", a.caption).end();
     }
+    void operator()(const WarningBox& a) const
+    {
+        begin("warningBox").field("text", a.text).field("caption", a.caption).end();
+    }
     void operator()(const LoggedFailure& a) const { begin("log").field("text", a.text).end(); }
 
 private:
@@ -185,6 +189,7 @@ public:
             Field("leastRunTimeMs", std::to_string(totals.leastRunTimeMs)),
             Field("windowPolls", std::to_string(totals.windowPolls)),
             Field("completionLine", JsonOrNull(totals.completionLine)),
+            Field("installerRecord", JsonOrNull(totals.installerRecord)),
             Field("failure", JsonOrNull(totals.failure)),
             Field("status", std::to_string(totals.exitStatus())),
         };
