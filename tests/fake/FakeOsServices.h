@@ -109,7 +109,7 @@ private:
         FileOptions options;
     };
     struct Window {
-        std::string title;
+        std::string foldedTitle;
         std::uint64_t from;
         std::uint64_t until;
     };
