@@ -360,9 +360,9 @@ bool FakeOsServices::windowExists(const std::string& title)
 {
     // The run polls for its windows again and again, and every launch adds some: a window that has
     // closed is gone for good, since the clock only goes forward, and each title is folded once.
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
-                                  [&](const Window& window) { return window.until <= now_; }),
-                   windows_.end());
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const Window& window) { return window.until <= now_; }),
+        windows_.end());
     const std::string folded = Fold(title);
     const bool exists = std::any_of(windows_.begin(), windows_.end(), [&](const Window& window) {
         return window.foldedTitle == folded && window.from <= now_;
