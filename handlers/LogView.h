@@ -18,9 +18,9 @@ protected:
 };
 
 // The main window's log. A line waits until the log is next shown and then goes to the control
-// with the others, in as few appends as the part size allows. The window shows the log before its thread next
-// handles messages or blocks (a pump, a sleep, a launch, an error box, the folder dialog) and when
-// a handler ends, so nobody ever sees the log without its lines.
+// with the others, in as few appends as the part size allows. The window shows the log before its
+// thread next handles messages or blocks (a pump, a sleep, a launch, an error box, the folder
+// dialog) and when a handler ends, so nobody ever sees the log without its lines for long.
 class LogView {
 public:
     explicit LogView(LogControl& control) : control_(control) {}
