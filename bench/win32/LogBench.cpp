@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "install/RunRecord.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Utf16.h"
+#include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeOsServices.h"
 #include "ui/FormTalvoInstUnit.h"
 #include "ui/MessageLoop.h"
@@ -32,6 +34,7 @@ constexpr int kBareAppends = 20;
 constexpr DWORD kSampleInterval = 250;
 // The answer time that the window promises between two entries.
 constexpr double kPromisedAnswer = 100;
+constexpr int kRecordLines = 200;
 
 class Stopwatch {
 public:
@@ -110,10 +113,15 @@ public:
     AnswerSampler(const AnswerSampler&) = delete;
     AnswerSampler& operator=(const AnswerSampler&) = delete;
 
-    // The answer times, once the sampling has stopped.
+    // The answer times, once the sampling has stopped. Called on the window's thread, which
+    // answers a sample still under way meanwhile.
     const std::vector<double>& stop()
     {
         running_ = false;
+        while (!finished_) {
+            AnswerSentMessages();
+            Sleep(1);
+        }
         if (thread_.joinable()) {
             thread_.join();
         }
@@ -130,12 +138,33 @@ private:
             times_.push_back(watch.seconds() * 1000);
             Sleep(kSampleInterval);
         }
+        finished_ = true;
     }
 
     std::atomic<bool> running_{true};
+    std::atomic<bool> finished_{false};
     std::vector<double> times_;
     std::thread thread_;
 };
+
+// The median time of one line appended to the run's record on disk, in milliseconds: each line
+// opens the file, writes and closes it again, so that it is there before the run goes on.
+double RecordLineMilliseconds()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::string path = Utf8FromWide(folder) + "log_bench_TalvoInstall.log";
+    Win32OsServices os;
+    std::vector<double> times;
+    for (int i = 0; i < kRecordLines; ++i) {
+        const Stopwatch watch;
+        AppendToRecord(os, path, "Gelöscht: C:\\Talvo\\Strecken\\Nord\\alt" + std::to_string(i) + ".str");
+        times.push_back(watch.seconds() * 1000);
+    }
+    os.deleteFile(path);
+    std::nth_element(times.begin(), times.begin() + kRecordLines / 2, times.end());
+    return times[kRecordLines / 2];
+}
 
 // Entries that leave the installation folder; each at least `length` characters long.
 std::string ScriptWithRefusedDeletes(int entries, std::size_t length)
@@ -200,11 +229,14 @@ int Run(int entries, std::size_t length)
     const double run = watch.seconds();
     const std::vector<double>& answers = sampler.stop();
 
-    // Five lines before the update section, three before the add-ons, one per entry and three at
-    // the end, each with its line end (the edit control's own count is of wrapped lines).
+    // Five lines before the update section, three before the add-ons, one per entry, two that
+    // point to the record and three at the end, each with its line end (the edit control's own
+    // count is of wrapped lines).
     const int lines = LineEnds(GetDlgItem(form.handle(), 103));
-    const int expected = 5 + 3 + entries + 3;
+    const int expected = 5 + 3 + entries + 2 + 3;
     std::printf("one bare append to an edit control: %.1f ms (median of %d)\n", bareAppend, kBareAppends);
+    std::printf("one line appended to the run's record on disk: %.3f ms (median of %d)\n", RecordLineMilliseconds(),
+                kRecordLines);
     std::printf("run with %d refused delete entries: %.2f s (%.3f ms per entry), %d log lines\n", entries, run,
                 run * 1000 / std::max(entries, 1), lines);
     PrintAnswers(answers);
