@@ -167,4 +167,19 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
     return {*found.hostPath, 0};
 }
 
+HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
+{
+    const Located where = locate(windowsPath);
+    const HostState state = stateOf(where);
+    if (state.kind != PathKind::File) {
+        return state.kind == PathKind::Directory ? HostFileInfo::Type::Folder : HostFileInfo::Type::Missing;
+    }
+    const Walk found = walk(where);
+    auto known = fileTypes_.find(*found.hostPath);
+    if (known == fileTypes_.end()) {
+        known = fileTypes_.emplace(*found.hostPath, InspectHostFile(*found.hostPath).type).first;
+    }
+    return known->second;
+}
+
 }  // namespace talvo::check
