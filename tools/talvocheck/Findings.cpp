@@ -396,10 +396,10 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
     }
     const std::size_t end = text.find_last_not_of(" \t") + 1;
     if (section == ScriptSection::Updates && !text.empty() && IsBlank(text.back()) &&
-        ClassifyUpdateEntry(text) == UpdateEntryKind::File) {
-        const UpdateEntryKind meant = ClassifyUpdateEntry(Trimmed(text));
-        if (meant == UpdateEntryKind::Program || meant == UpdateEntryKind::UpdatePackage) {
-            const bool program = meant == UpdateEntryKind::Program;
+        ClassifyUpdateEntry(text) == EntryStep::File) {
+        const EntryStep meant = ClassifyUpdateEntry(Trimmed(text));
+        if (meant == EntryStep::Program || meant == EntryStep::UpdatePackage) {
+            const bool program = meant == EntryStep::Program;
             Finding& finding =
                 add(entry, Severity::Error, "blank-kind",
                     Shown(text) + " is a file to copy, not " + (program ? "a program" : "an update package"), end);
@@ -421,10 +421,10 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
 void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged)
 {
     const ScriptSection section = *entry.record.section;
-    const UpdateEntryKind kind = ClassifyUpdateEntry(entry.text);
-    const bool source = section == ScriptSection::AddOns ||
-                        (section == ScriptSection::Updates &&
-                         (kind == UpdateEntryKind::Program || kind == UpdateEntryKind::UpdatePackage));
+    const EntryStep kind = ClassifyUpdateEntry(entry.text);
+    const bool source =
+        section == ScriptSection::AddOns ||
+        (section == ScriptSection::Updates && (kind == EntryStep::Program || kind == EntryStep::UpdatePackage));
     Finding* finding = nullptr;
     if (refused.fault == EntryFault::ForbiddenByte) {
         const auto at = std::find_if(entry.text.begin(), entry.text.end(), IsForbiddenByte);
@@ -435,9 +435,9 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
                 "a control character such as NUL or TAB, or one of < > \" | ? *: Windows would read another "
                 "name, so the installer refuses the entry and skips it");
     } else if (refused.fault == EntryFault::LeavesFolder && source) {
-        const char* what = section == ScriptSection::AddOns   ? "the add-on package "
-                           : kind == UpdateEntryKind::Program ? "the program "
-                                                              : "the update package ";
+        const char* what = section == ScriptSection::AddOns ? "the add-on package "
+                           : kind == EntryStep::Program     ? "the program "
+                                                            : "the update package ";
         finding = &add(entry, Severity::Error, "source-outside-cd",
                        what + Quoted(refused.entry) + " is not on the CD: its path leaves the CD");
         AddNote(*finding, "the installer starts and hands on only files of the CD: it refuses the entry and skips it");
@@ -514,7 +514,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
         const Action& action = actions[i];
         const LoggedFailure* logged = LoggedAfter(actions, i);
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
-            const bool package = ClassifyUpdateEntry(entry.text) == UpdateEntryKind::UpdatePackage;
+            const bool package = ClassifyUpdateEntry(entry.text) == EntryStep::UpdatePackage;
             const char* what = package ? "the update package" : "the file";
             if (!copy->sourceOnCd) {
                 if (sourcesMatter) {
