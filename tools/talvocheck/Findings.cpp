@@ -187,7 +187,7 @@ void FindingsBuilder::checkHeader(ReportLine& line)
     if (lineCount_ == 0) {
         text = "the script is empty: line 1 must be \"[Updates]\"";
     } else if (facts_.savedAsUtf16) {
-        text = "the file is saved as UTF-16: line 1 is not \"[Updates]\" to the installer";
+        text = "the file is saved as UTF-16, so line 1 is not \"[Updates]\"";
         reasons.push_back("the installer reads the file byte by byte, as Windows-1252");
     } else if (SameIgnoringCase(trimmed, kUpdatesMarker)) {
         if (trimmed != first) {
@@ -261,8 +261,8 @@ void FindingsBuilder::checkLineEnds(ReportLine& entry)
     const Place at = editor_.placeIn(entry.number(), entry.text, lf);
     Finding* finding = nullptr;
     if (!facts_.hasCr && lineCount_ == 1) {
-        finding = &add(entry, Severity::Error, "lf-only",
-                       "the file has LF-only line ends: the installer reads it as one line", lf);
+        finding =
+            &add(entry, Severity::Error, "lf-only", "LF-only line ends: the installer reads the file as one line", lf);
         AddNote(*finding, "the installer ends lines only at CR: its one line holds " + Plural(lfs, "LF") +
                               (headerFails ? std::string(", ") + kHeaderFails : std::string()));
     } else {
@@ -438,12 +438,11 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
         const char* what = section == ScriptSection::AddOns ? "the add-on package "
                            : kind == EntryStep::Program     ? "the program "
                                                             : "the update package ";
-        finding = &add(entry, Severity::Error, "source-outside-cd",
-                       what + Quoted(refused.entry) + " is not on the CD: its path leaves the CD");
+        finding =
+            &add(entry, Severity::Error, "source-outside-cd", what + Shown(entry.text) + " leaves the CD's folder");
         AddNote(*finding, "the installer starts and hands on only files of the CD: it refuses the entry and skips it");
     } else {
-        finding =
-            &add(entry, Severity::Error, "refused-path", "the installer refuses the path " + Quoted(refused.entry));
+        finding = &add(entry, Severity::Error, "refused-path", "the installer refuses the path " + Shown(entry.text));
         AddNote(*finding, refused.fault == EntryFault::Device
                               ? "a part of it names a device, such as CON or LPT1; the installer skips the entry"
                               : "it would reach outside its folder (\"..\", a leading \"\\\", a \":\"); the installer "
@@ -624,19 +623,22 @@ void FindingsBuilder::checkEnd(ReportLine& last)
         if (facts_.linesAfterCtrlZ == 0) {
             last.findings.push_back({Severity::Warning,
                                      "ctrl-z-end",
-                                     "a Ctrl-Z byte (0x1A) ends the script here; only line ends follow it",
+                                     "a Ctrl-Z byte (0x1A) ends the script; only line ends follow",
                                      at,
                                      {},
                                      {}});
         } else {
             last.findings.push_back({Severity::Error,
                                      "ctrl-z",
-                                     "a Ctrl-Z byte (0x1A) ends the script here: the installer never reads the " +
-                                         Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") + " after it",
+                                     "a Ctrl-Z byte ends the script: the " +
+                                         Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") +
+                                         " after it are never read",
                                      at,
                                      {},
                                      {}});
-            AddNote(last.findings.back(), "the first of them is " + Shown(facts_.firstLineAfterCtrlZ));
+            AddNote(last.findings.back(),
+                    "the installer ends its script at the byte 0x1A (Ctrl-Z); the first line after it is " +
+                        Shown(facts_.firstLineAfterCtrlZ));
             last.findings.back().fix = "remove the byte";
         }
     }
@@ -655,7 +657,7 @@ std::vector<Finding> FindingsBuilder::cdFindings() const
         Finding finding{Severity::Error,
                         "name-collision",
                         Quoted(name(collision.paths[1])) + " and " + Quoted(name(collision.paths.front())) +
-                            " are one name on the CD and on Windows",
+                            " are one name on a CD",
                         at(collision.paths[1]),
                         {},
                         {}};
@@ -663,7 +665,9 @@ std::vector<Finding> FindingsBuilder::cdFindings() const
         for (std::size_t i = 2; i < collision.paths.size(); ++i) {
             finding.notes.push_back({"and this one too", at(collision.paths[i])});
         }
-        AddNote(finding, "they tell neither letter case nor trailing blanks and dots apart: the CD holds only one");
+        AddNote(finding,
+                "a CD and Windows tell neither letter case nor trailing blanks and dots apart: the CD holds "
+                "only one of them");
         finding.fix = "rename or remove all but one of them";
         found.push_back(std::move(finding));
     }
