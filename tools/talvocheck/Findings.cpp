@@ -66,12 +66,15 @@ bool IsForbiddenByte(char c)
     return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>\"|?*").find(c) != std::string_view::npos;
 }
 
-const char* CopyWaits(HostFileInfo::Type type)
+// What becomes of a source of the CD that is no file.
+const char* WhyNoFile(HostFileInfo::Type type)
 {
     using Type = HostFileInfo::Type;
-    return type == Type::Fifo     ? "the installer's copy would wait for ever for a writer"
-           : type == Type::Device ? "the installer's copy would read it without end, or wait for it"
-                                  : "the installer cannot copy or start it";
+    return type == Type::Fifo
+               ? "reading it waits for a writer: the installer's copy, or the program given it, would hang"
+           : type == Type::Device
+               ? "reading it never ends or waits: the installer's copy, or the program given it, would hang"
+               : "the installer copies, starts and hands on only files";
 }
 
 }  // namespace
@@ -465,7 +468,7 @@ bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::s
     }
     Finding& finding = add(entry, Severity::Error, "not-a-file",
                            std::string(what) + " " + Shown(entry.text) + " is " + HostTypeName(type) + ", not a file");
-    AddNote(finding, CopyWaits(type));
+    AddNote(finding, WhyNoFile(type));
     NoteLogged(finding, logged);
     return true;
 }

@@ -157,14 +157,12 @@ HostFileInfo InspectHostFile(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     const WideString wide = Wide(path);
-    if (wide.empty() || GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == FALSE) {
-        return {};
-    }
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    const bool attributes = !wide.empty() && GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) != FALSE;
+    if (attributes && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return {HostFileInfo::Type::Folder, 0};
     }
-    // A FIFO or a device of the host shows as a plain file in its attributes (under Wine), but not
-    // as a file on a disk once opened.
+    // A FIFO or a device of the host has no attributes to ask for (under Wine), or those of a
+    // plain file, but it is no file on a disk once opened.
     const UniqueKernelHandle file(OpenWithoutAccess(path));
     const DWORD type = file ? GetFileType(file.get()) : FILE_TYPE_UNKNOWN;
     if (type == FILE_TYPE_PIPE) {
@@ -172,6 +170,9 @@ HostFileInfo InspectHostFile(const std::string& path)
     }
     if (type == FILE_TYPE_CHAR) {
         return {HostFileInfo::Type::Device, 0};
+    }
+    if (!attributes) {
+        return {};
     }
     return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
 }
