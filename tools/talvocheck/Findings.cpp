@@ -19,8 +19,8 @@ namespace {
 
 // The characters the installer's reader makes of a UTF-8 byte-order mark.
 const std::string kBomAsRead = Cp1252ToUtf8(kUtf8Bom);
-const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
-const char* const kSaveWithCrLf = "save the file with CR LF line ends, or let --fixed FILE write such a copy";
+const char* const kSaveAsAnsi = "save it as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
+const char* const kSaveWithCrLf = "save it with CR LF line ends, or let --fixed FILE write such a copy";
 // What follows when line 1 fails for a cause that a finding of its own names.
 const char* const kHeaderFails =
     "so line 1 is not exactly \"[Updates]\": the installer stops at once, installing nothing";
@@ -246,8 +246,7 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     Finding& finding = add(line, Severity::Error, "utf-8", "the line is UTF-8: the installer reads " + Shown(read),
                            static_cast<std::size_t>(high - line.text.begin()));
-    AddNote(finding, "meant as " + Shown(meant ? Cp1252ToUtf8(*meant) : read) +
-                         "; the installer reads the file as Windows-1252 (\"ANSI\")");
+    AddNote(finding, "meant as " + Shown(meant ? Cp1252ToUtf8(*meant) : read) + ": the installer reads Windows-1252");
     finding.fix = kSaveAsAnsi;
     utf8Finding_ = line.findings.size() - 1;
 }
@@ -273,7 +272,7 @@ void FindingsBuilder::checkLineEnds(ReportLine& entry)
                                   std::to_string(at.editorLine + static_cast<std::int64_t>(lfs));
         finding =
             &add(entry, Severity::Error, "mixed-line-ends", "an LF without CR joins lines " + lines + " into one", lf);
-        AddNote(*finding, "the installer ends lines only at CR; an LF alone is a character of the line" +
+        AddNote(*finding, "the installer ends lines only at CR: to it, an LF alone is a character" +
                               (headerFails ? std::string(", ") + kHeaderFails : std::string()));
     }
     // The LF is a control character in the entry, which the installer refuses for it.
@@ -310,8 +309,8 @@ void FindingsBuilder::noteDisplacedMarkers(Finding& cause, std::int64_t after)
          line != facts_.deleteLines.end() && *line < until; ++line, ++count) {
         displaced_.insert(*line);
         if (count < kDisplacedNamed) {
-            cause.notes.push_back({"so \"[Delete]\" here is not recognised either: it counts only after \"[Add-Ons]\"",
-                                   placeOfLine(*line)});
+            cause.notes.push_back(
+                {"so \"[Delete]\" here is no marker either: it counts only after \"[Add-Ons]\"", placeOfLine(*line)});
         }
     }
     if (count > kDisplacedNamed) {
@@ -347,7 +346,7 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
             text = shown + " is no marker: it has blanks at its ends";
             code = "marker-blanks";
         } else if (trimmed != *marker) {
-            text = shown + " is no marker: its letter case differs from " + Quoted(*marker);
+            text = shown + " is no marker: its letter case is wrong";
             code = "marker-case";
         } else if (marker == &kUpdatesMarker) {
             text = shown + " is no marker here: it counts only as line 1";
