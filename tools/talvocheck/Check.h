@@ -40,8 +40,9 @@ struct Finding {
 };
 
 struct ReportLine {
-    std::string text;      // as the installer's reader returns it: decoded to UTF-8
-    bool pastEnd = false;  // read by the run after the last line: an empty text
+    std::string text;             // as the installer's reader returns it: decoded to UTF-8
+    bool pastEnd = false;         // read by the run after the last line: an empty text
+    std::int64_t editorLine = 0;  // where the line begins as an editor shows the file
     LineRecord record;
     std::vector<Finding> findings;
     std::int64_t number() const { return record.number; }

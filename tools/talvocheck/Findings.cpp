@@ -595,6 +595,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
 void FindingsBuilder::check(ReportLine& line)
 {
     editor_.add(line.number(), line.text);
+    line.editorLine = editor_.editorLineOf(line.number());
     utf8Finding_.reset();
     if (line.number() == 1) {
         checkHeader(line);

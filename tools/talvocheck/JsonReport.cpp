@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdio>
 
 #include "tools/talvocheck/Report.h"
@@ -140,7 +139,7 @@ void AppendFinding(std::string& out, const Finding& f)
 }
 
 // One line's object, appended to `out` piece by piece: a script can have a million of them.
-void AppendLineJson(std::string& out, const ReportLine& line, std::int64_t editorLine)
+void AppendLineJson(std::string& out, const ReportLine& line)
 {
     const auto section = [&](const std::optional<ScriptSection>& s) {
         if (s) {
@@ -152,7 +151,7 @@ void AppendLineJson(std::string& out, const ReportLine& line, std::int64_t edito
     out += "{\"line\": ";
     out += std::to_string(line.number());
     out += ", \"editorLine\": ";
-    out += std::to_string(editorLine);
+    out += std::to_string(line.editorLine);
     out += ", \"section\": ";
     section(line.record.section);
     out += ", \"text\": ";
@@ -200,11 +199,9 @@ public:
     void line(const ReportLine& line) override
     {
         out_.assign(first_ ? "\n    " : ",\n    ");
-        AppendLineJson(out_, line, editorLine_);
+        AppendLineJson(out_, line);
         sink_(out_);
         first_ = false;
-        // The editor's next line: an LF alone in this one ends a line there too.
-        editorLine_ += 1 + static_cast<std::int64_t>(std::count(line.text.begin(), line.text.end(), '\n'));
     }
 
     void end(const ReportTotals& totals) override
@@ -236,7 +233,6 @@ private:
     ReportSink sink_;
     std::string out_;  // one line's object, its room kept from line to line
     bool first_ = true;
-    std::int64_t editorLine_ = 1;
 };
 
 }  // namespace
