@@ -618,8 +618,12 @@ void FindingsBuilder::check(ReportLine& line)
 
 void FindingsBuilder::checkEnd(ReportLine& last)
 {
+    if (!addOnsFound_ && !addOnsLookalike_ && !deleteInUpdates_ && !stopped_ && headerAccepted_) {
+        AddNote(add(last, Severity::Warning, "no-addons", "the script has no line \"[Add-Ons]\""),
+                "everything after line 1 is taken for the update section; the add-on and delete sections are empty");
+    }
     if (facts_.ctrlZAt) {
-        const Place at{last.number(),
+        const Place at{facts_.ctrlZInstallerLine,
                        facts_.ctrlZEditorLine,
                        facts_.savedAsUtf8 ? facts_.ctrlZColumnCharacters : facts_.ctrlZColumnBytes,
                        {}};
@@ -644,10 +648,6 @@ void FindingsBuilder::checkEnd(ReportLine& last)
                         Shown(facts_.firstLineAfterCtrlZ));
             last.findings.back().fix = "remove the byte";
         }
-    }
-    if (!addOnsFound_ && !addOnsLookalike_ && !deleteInUpdates_ && !stopped_ && headerAccepted_) {
-        AddNote(add(last, Severity::Warning, "no-addons", "the script has no line \"[Add-Ons]\""),
-                "everything after line 1 is taken for the update section; the add-on and delete sections are empty");
     }
 }
 

@@ -107,6 +107,7 @@ ScriptFacts ScanScript(ByteSource& script)
             if (c == kCtrlZ) {
                 facts.ctrlZAt = offset;
                 facts.ctrlZEditorLine = editorLine;
+                facts.ctrlZInstallerLine = installerLine;
                 facts.ctrlZColumnBytes = columnBytes;
                 facts.ctrlZColumnCharacters = columnCharacters;
                 endInstallerLine();

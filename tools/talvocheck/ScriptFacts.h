@@ -24,6 +24,7 @@ struct ScriptFacts {
     // Where the Ctrl-Z stands in an editor: its line, and its column counted in bytes and in the
     // characters of a file saved as UTF-8.
     std::int64_t ctrlZEditorLine = 0;
+    std::int64_t ctrlZInstallerLine = 0;  // the line the installer would count it on
     std::int64_t ctrlZColumnBytes = 0;
     std::int64_t ctrlZColumnCharacters = 0;
     // The installer's lines that are exactly "[Add-Ons]" or "[Delete]", in order: what a marker
