@@ -17,6 +17,9 @@ struct HostEntry {
     bool readOnly = false;  // as Windows shows it: on Linux, no write permission for anyone
     bool hidden = false;    // Windows only
     bool link = false;      // a symbolic link (on Windows a reparse point), which the listing follows
+    // Not a folder, and perhaps no file on a disk either (a FIFO, a device): InspectHostFile tells.
+    // Linux tells at the listing, Windows (and Wine) only when the entry is opened.
+    bool maybeNoFile = false;
 };
 
 // The entries of a folder, "." and ".." left out; none when the folder cannot be listed (no

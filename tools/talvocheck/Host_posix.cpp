@@ -39,7 +39,8 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
         struct stat own {};
         const bool link = entry->d_type == DT_LNK ||
                           (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
-        entries.push_back({name, directory, readOnly, false, link});
+        const bool noFile = !known || (!directory && !S_ISREG(info.st_mode));
+        entries.push_back({name, directory, readOnly, false, link, noFile});
     }
     // Directory order differs between file systems; the report must not.
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });

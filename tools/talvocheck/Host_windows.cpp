@@ -69,8 +69,8 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
         const DWORD attributes = data.dwFileAttributes;
         const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entries.push_back({name, directory, !directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0,
-                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
-                           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                           !directory});
     } while (FindNextFileW(search.get(), &data) != FALSE);
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
