@@ -613,6 +613,14 @@ void FindingsBuilder::check(ReportLine& line)
     if (line.record.section) {
         checkActions(line, !lookalike && !deleteLookalike_);
     }
+    // The failure that the marker taken for an entry gives is part of that mistake.
+    if (lookalike && !line.findings.empty()) {
+        for (const Action& action : line.record.actions) {
+            if (const auto* logged = std::get_if<LoggedFailure>(&action)) {
+                NoteLogged(line.findings.front(), logged);
+            }
+        }
+    }
     checkLineEnds(line);
 }
 
