@@ -352,6 +352,8 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
             text = shown + " is no marker here: it counts only as line 1";
         } else if (marker == &kAddOnsMarker) {
             text = shown + " is no marker here: it counts only in the update section";
+        } else if (section == ScriptSection::Delete) {
+            text = shown + " is no marker here: the delete section has begun already";
         } else {
             text = shown + " is no marker here: it counts only after \"[Add-Ons]\"";
         }
@@ -374,6 +376,10 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
         }
         if (code != std::string_view("marker-misplaced")) {
             finding.fix = "write it as " + Quoted(*marker) + ", alone on its line";
+        } else if (marker == &kDeleteMarker && section == ScriptSection::Updates) {
+            finding.fix = "put a line \"[Add-Ons]\" before it";
+        } else {
+            finding.fix = "remove the line";
         }
         return true;
     }
