@@ -157,12 +157,14 @@ HostFileInfo InspectHostFile(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     const WideString wide = Wide(path);
-    const bool attributes = !wide.empty() && GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) != FALSE;
-    if (attributes && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {HostFileInfo::Type::Folder, 0};
+    if (!wide.empty() && GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) != FALSE) {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return {HostFileInfo::Type::Folder, 0};
+        }
+        return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
     }
-    // A FIFO or a device of the host has no attributes to ask for (under Wine), or those of a
-    // plain file, but it is no file on a disk once opened.
+    // Wine lists a FIFO or a device of the host as a file but has no attributes for it (error
+    // 87); opened, it is no file on a disk.
     const UniqueKernelHandle file(OpenWithoutAccess(path));
     const DWORD type = file ? GetFileType(file.get()) : FILE_TYPE_UNKNOWN;
     if (type == FILE_TYPE_PIPE) {
@@ -171,10 +173,7 @@ HostFileInfo InspectHostFile(const std::string& path)
     if (type == FILE_TYPE_CHAR) {
         return {HostFileInfo::Type::Device, 0};
     }
-    if (!attributes) {
-        return {};
-    }
-    return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    return {};
 }
 
 // A console opened from a command prompt holds the prompt's process too; one made for this
