@@ -563,6 +563,10 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                                        "the program " + Quoted(start->program) + " cannot be started");
                 NoteLogged(finding, logged);
             }
+        } else if (const auto* notOnCd = std::get_if<AddOnNotOnCd>(&action)) {
+            if (sourcesMatter) {
+                missing(entry, "missing-addon", "the add-on package", notOnCd->package, logged);
+            }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
             checkRefused(entry, *refused, logged);
         } else if (const auto* tooLong = std::get_if<LaunchTooLong>(&action)) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/LogText.h"
 #include "tools/talvocheck/Report.h"
@@ -12,6 +13,21 @@ namespace {
 std::string Q(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// A box's text as the installer shows it, a line of the box to a line of the report, indented.
+void AppendBoxText(std::string& out, const std::string& text, const char* indent)
+{
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        out += '\n';
+        if (end > begin) {
+            out += indent;
+            out.append(text, begin, end - begin);
+        }
+        begin = end + 1;
+    }
 }
 
 // Paths are quoted so that blanks at their ends show. Appended piece by piece: a script can have
@@ -39,9 +55,19 @@ public:
     {
         text("do not start: the path is longer than Windows allows ").quoted(ShownInLog(a.path));
     }
+    void operator()(const AddOnNotOnCd& a) const
+    {
+        text("do not hand to the add-on manager: not on the CD ").quoted(a.package);
+    }
     void operator()(const ErrorBox& a) const
     {
         text("show the error box ").quoted(a.text).text(" (caption ").quoted(a.caption).text(")");
+    }
+    void operator()(const WarningBox& a) const
+    {
+        text("show the box ").quoted(a.caption);
+        text(" with Abbrechen, Wiederholen and Ignorieren, and go on as after Ignorieren:");
+        AppendBoxText(out_, a.text, "      ");
     }
     void operator()(const LoggedFailure& a) const { text("log ").quoted(a.text); }
 
@@ -250,6 +276,11 @@ public:
 
     void line(const ReportLine& line) override
     {
+        for (const Action& action : line.record.actions) {
+            if (const auto* box = std::get_if<WarningBox>(&action)) {
+                warningBox_ = *box;
+            }
+        }
         if (line.findings.empty()) {
             return;
         }
@@ -275,7 +306,14 @@ public:
             appendFinding(finding);
             anyShown_ = true;
         }
-        sink_(out_ + (anyShown_ ? "\n" : "") + Summary(totals));
+        out_ += anyShown_ ? "\n" : "";
+        if (warningBox_) {
+            out_ += "Before its first change, the installer shows the box " + Q(warningBox_->caption) +
+                    " (Abbrechen, Wiederholen, Ignorieren):";
+            AppendBoxText(out_, warningBox_->text, "    ");
+            out_ += "\n\n";
+        }
+        sink_(out_ + Summary(totals));
     }
 
 private:
@@ -338,6 +376,7 @@ private:
     std::string script_;
     std::string out_;
     bool anyShown_ = false;
+    std::optional<WarningBox> warningBox_;
 };
 
 }  // namespace
