@@ -167,7 +167,7 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     // the target instead, which then takes the target's place in one step. The failures that a
     // direct copy reports come first, with its error numbers.
     // In UTF-16 units, as PathLength counts.
-    if (target.size() > kMaxFilePath) {
+    if (source.size() > kMaxFilePath || target.size() > kMaxFilePath) {
         return FileResult{kNameTooLong};
     }
     const WideString folder = FolderOf(target);

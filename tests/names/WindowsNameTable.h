@@ -11,7 +11,8 @@ namespace talvo::testing {
 // it runs: the Win32 services (under Wine), the test fake and TalvoCheck's dry run. A row that
 // one of them fails is a fault in that one. Texts are UTF-8; paths are relative to a fresh
 // folder per row, and "{PAD:N}" stands for folders that make the whole path N UTF-16 units long
-// ("{UPAD:N}" the same of "ä", two bytes each in UTF-8).
+// ("{UPAD:N}" the same of "ä", two bytes each in UTF-8; "{XPAD:N}" the same, beginning with a
+// character beyond the Basic Multilingual Plane, which counts two units).
 
 struct GivenEntry {
     std::string path;
