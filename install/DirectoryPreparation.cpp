@@ -1,6 +1,7 @@
 #include "install/DirectoryPreparation.h"
 
 #include "platform/PlatformErrors.h"
+#include "platform/WindowsPath.h"
 
 namespace talvo {
 
@@ -8,7 +9,7 @@ std::vector<std::string> PrepareDirectories(OsServices& os, const std::string& f
 {
     std::vector<std::string> created;
     for (std::string::size_type i = 0; i + 1 < folderPart.size(); ++i) {
-        if (folderPart[i + 1] != '\\') {
+        if (!IsPathSeparator(folderPart[i + 1])) {
             continue;
         }
         std::string prefix = folderPart.substr(0, i + 1);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "install/EntryPaths.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
+#include "install/SectionWalk.h"
 #include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
@@ -12,15 +14,42 @@ namespace talvo {
 namespace {
 
 // Collects the files in use, each once however the script spells it.
-class InUseList {
+class InUseList : private SectionWalker {
 public:
-    InUseList(OsServices& os, const std::string& installPath) : os_(os), installPath_(installPath) {}
+    InUseList(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries)
+            : os_(os), installPath_(installPath), betweenEntries_(betweenEntries)
+    {}
 
-    void check(const std::string& entry)
+    std::vector<std::string> find(const std::string& scriptPath)
     {
-        const std::string path = installPath_ + "\\" + entry;
+        // Talvo itself first: when it runs, it is the program the user has to close.
+        check(JoinPath(installPath_, "talvo.exe"));
+        ScriptReader script(os_.openTextFile(scriptPath));
+        if (ReadHeader(script, *this)) {
+            WalkSections(script, *this);
+        }
+        return std::move(files_);
+    }
+
+private:
+    void lineRead(ScriptSection) override {}
+    void sectionBegins(ScriptSection) override {}
+    void updatesBegin() override {}
+    void betweenLines(ScriptSection) override { betweenEntries_(); }
+    bool updatesEnded() override { return true; }
+    // Entries that the path rules refuse are left out: the run changes nothing for them.
+    bool entry(const ScriptEntry& entry) override
+    {
+        if (entry.fault == EntryFault::None) {
+            check(TargetOf(entry, installPath_));
+        }
+        return true;
+    }
+
+    void check(const std::string& path)
+    {
         // Windows holds no file by a name that long, and is never asked about one.
-        if (TooLongForWindows(path) || !os_.fileInUse(path)) {
+        if (path.empty() || TooLongForWindows(path) || !os_.fileInUse(path)) {
             return;
         }
         // Few files are ever in use at once: a list is enough to find one met before.
@@ -31,76 +60,27 @@ public:
         }
     }
 
-    std::vector<std::string> take() { return std::move(files_); }
-
-private:
     // Two spellings that differ in letter case or separator name the same file.
     static std::string KeyOf(const std::string& path)
     {
         std::string key = FoldCase(path);
-        std::replace(key.begin(), key.end(), '/', '\\');
+        std::replace_if(key.begin(), key.end(), IsPathSeparator, '\\');
         return key;
     }
 
     OsServices& os_;
     const std::string& installPath_;
+    const std::function<void()>& betweenEntries_;
     std::vector<std::string> keys_;
     std::vector<std::string> files_;
 };
-
-void CheckUpdateEntry(InUseList& list, const std::string& line)
-{
-    if (IsUnsafeEntry(line)) {
-        return;
-    }
-    switch (ClassifyUpdateEntry(line)) {
-    case UpdateEntryKind::File: list.check(line); break;
-    // A package lands in the installation folder itself, under its file name.
-    case UpdateEntryKind::UpdatePackage: list.check(FileNamePart(line)); break;
-    case UpdateEntryKind::None:
-    case UpdateEntryKind::Program: break;
-    }
-}
 
 }  // namespace
 
 std::vector<std::string> FindFilesInUse(OsServices& os, const std::string& scriptPath, const std::string& installPath,
                                         const std::function<void()>& betweenEntries)
 {
-    InUseList list(os, installPath);
-    // Talvo itself first: when it runs, it is the program the user has to close.
-    list.check("talvo.exe");
-
-    // The sections as the run finds them: each marker only where the run looks for it.
-    ScriptReader script(os.openTextFile(scriptPath));
-    if (script.readLine() != kUpdatesMarker) {
-        return list.take();
-    }
-    enum class Section { Updates, AddOns, Delete } section = Section::Updates;
-    while (!script.atEnd()) {
-        betweenEntries();
-        const std::string line = script.readLine();
-        switch (section) {
-        case Section::Updates:
-            if (line == kAddOnsMarker) {
-                section = Section::AddOns;
-            } else {
-                CheckUpdateEntry(list, line);
-            }
-            break;
-        case Section::AddOns:
-            if (line == kDeleteMarker) {
-                section = Section::Delete;
-            }
-            break;
-        case Section::Delete:
-            if (!IsUnsafeEntry(line)) {
-                list.check(line);
-            }
-            break;
-        }
-    }
-    return list.take();
+    return InUseList(os, installPath, betweenEntries).find(scriptPath);
 }
 
 std::string FilesInUseMessage(const std::vector<std::string>& files, const std::vector<std::string>& programs)

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "install/DirectoryPreparation.h"
+#include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
 #include "install/FilesInUse.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
+#include "install/SectionWalk.h"
 #include "location/InstallFolder.h"
 #include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
@@ -21,6 +23,7 @@ namespace talvo {
 namespace {
 
 const char* const kRule = "--------------------------------";
+const char* const kAborted = "Installation abgebrochen";
 
 const char* const kFolderAbort = "Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!";
 const char* const kUpdaterAbort = "TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!";
@@ -64,12 +67,35 @@ std::string CompletionLine(int failures)
     return "Installation mit " + std::to_string(failures) + (failures == 1 ? " Fehler" : " Fehlern") + " abgeschlossen";
 }
 
-// The entries of the three sections that act on the installation folder.
-enum class Step { Program, UpdatePackage, File, AddOn, Delete };
+// Windows' file functions refuse a path longer than they allow, and the shell crashes on one of
+// about 970 characters instead of refusing it: no step with such a path is handed to the system.
+// The step fails as the system would fail it, with its number for a name too long. Returns the
+// first of a step's paths that is too long, or none.
+const std::string* TooLongPath(std::initializer_list<const std::string*> paths)
+{
+    for (const std::string* path : paths) {
+        if (TooLongForWindows(*path)) {
+            return path;
+        }
+    }
+    return nullptr;
+}
+
+// What became of a program start that the run asked for.
+struct ProgramStart {
+    std::optional<LaunchEvent> launched;  // none when the run refused the start for a path too long
+    std::string tooLong;                  // that path
+    bool succeeded() const { return launched && launched->started(); }
+};
+
+bool InUpdateSection(EntryStep step)
+{
+    return step == EntryStep::Program || step == EntryStep::UpdatePackage || step == EntryStep::File;
+}
 
 // Everything one run needs; lives for one call only, so a second run started from a pump
 // inside the first has its own.
-class Run {
+class Run : private SectionWalker {
 public:
     Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver& observer)
             : os_(os), window_(window), installPath_(installPath), observer_(observer)
@@ -79,14 +105,24 @@ public:
     bool execute();
 
 private:
-    std::string source(const std::string& entry) { return os_.currentDirectory() + "\\" + entry; }
-    std::string target(const std::string& entry) { return installPath_ + "\\" + entry; }
+    // The walk through the script's sections hands the run its lines here.
+    void lineRead(ScriptSection section) override;
+    void sectionBegins(ScriptSection section) override { observer_.sectionBegins(section); }
+    void updatesBegin() override;
+    void betweenLines(ScriptSection section) override;
+    bool entry(const ScriptEntry& entry) override;
+    bool updatesEnded() override;
+
+    std::string sourceOf(const ScriptEntry& entry) { return SourceOf(entry, os_.currentDirectory()); }
+    std::string targetOf(const ScriptEntry& entry) { return TargetOf(entry, installPath_); }
+    std::string productProgram(const char* name) { return JoinPath(installPath_, name); }
 
     void log(const char* text) { window_.logLine(text); }
     void log(const std::string& text) { window_.logLine(text); }
     // A refused entry is a part of the CD that was not installed: it counts as a failure.
-    void logRefused(const std::string& entry);
+    void logRefused(const ScriptEntry& entry);
     void logFailure(FailedStep step, int code, const std::string& path, const std::string& target = {});
+    void logStartFailure(const ProgramStart& start);
     // The box names the cause: the folder, or the updater that could not be started.
     void reportAbort(const char* boxText);
     // A pump, after which the window has answered all that was sent to it.
@@ -101,30 +137,24 @@ private:
     // folder.
     bool installFolderStillValid();
     void waitForWindows(std::initializer_list<const char*> titles, unsigned interval);
-    std::string readLine(ScriptReader& script, ScriptSection section);
-    std::string nextLine(ScriptReader& script, ScriptSection section);
-    void sectionBegins(ScriptSection section);
 
     // Steps 4 to 11; an abort ends them early.
     void carryOutSections(ScriptReader& script, const std::string& scriptPath);
-    // Each of these two returns false when it has aborted the run.
-    bool runUpdateEntry(const std::string& line);
-    bool carryOut(Step step, const std::string& line);
-    void startProgram(const std::string& line);
-    void installUpdatePackage(const std::string& line);
-    void copyFile(const std::string& line);
-    void installAddOn(const std::string& line);
-    void deleteFile(const std::string& line);
+    // Returns false when it has aborted the run.
+    bool carryOut(const ScriptEntry& entry);
+    void startProgram(const ScriptEntry& entry);
+    void installUpdatePackage(const ScriptEntry& entry);
+    void copyFile(const ScriptEntry& entry);
+    void installAddOn(const ScriptEntry& entry);
+    void deleteFile(const ScriptEntry& entry);
 
-    bool copyIntoInstallFolder(const std::string& from, const std::string& to);
-    // A path longer than Windows allows is refused here, as the system would, and never handed to
-    // it: the failure is logged, with the system's number for it.
-    bool fitsWindows(FailedStep step, const std::string& path, const std::string& target = {});
-    // Starts a program with the installation folder as its working folder; a failure is logged.
-    // `parameterPath` is a path that the parameter text hands over, checked like the program's.
-    void launch(const std::string& program, const std::optional<std::string>& parameters,
-                const std::string& parameterPath);
-    LaunchEvent launchReported(const std::string& program, const std::optional<std::string>& parameters);
+    // Copies a file of the CD into the installation folder, after preparing the folders on the
+    // way to `folders` (none when it is empty); a failure is logged.
+    bool copyIntoInstallFolder(const std::string& from, const std::string& to, const std::string& folders);
+    // Starts a program with the installation folder as its working folder. `handedOver` is a path
+    // that the parameter text hands to it, held to the same limit as the program's.
+    ProgramStart start(const std::string& program, const std::optional<std::string>& parameters,
+                       const std::string& handedOver);
 
     OsServices& os_;
     WindowOperations& window_;
@@ -137,13 +167,13 @@ private:
     std::uint64_t lastAnswer_ = 0;
 };
 
-void Run::logRefused(const std::string& entry)
+void Run::logRefused(const ScriptEntry& entry)
 {
-    const std::string shown = ShownInLog(entry);
+    const std::string shown = ShownInLog(entry.line);
     const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
     ++failures_;
     log(line);
-    observer_.entryRefused({shown, line, FaultOf(entry)});
+    observer_.entryRefused({shown, line, entry.fault});
 }
 
 // A copy's line names the file of the installation that stayed old as well, since that is the one
@@ -157,6 +187,15 @@ void Run::logFailure(FailedStep step, int code, const std::string& path, const s
                              (target.empty() ? "" : " -> " + ShownInLog(target));
     log(line);
     observer_.stepFailed({step, code, path, line, target});
+}
+
+void Run::logStartFailure(const ProgramStart& start)
+{
+    if (!start.launched) {
+        logFailure(FailedStep::Start, kNameTooLong, start.tooLong);
+    } else if (!start.launched->started()) {
+        logFailure(FailedStep::Start, start.launched->result, start.launched->program);
+    }
 }
 
 void Run::pump()
@@ -184,51 +223,36 @@ bool Run::installFolderStillValid()
 
 // Files from a CD arrive read-only; their copies must stay replaceable by the next CD, as the
 // shell's own copies from a CD are.
-bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to)
+bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, const std::string& folders)
 {
-    if (!fitsWindows(FailedStep::Copy, from, to)) {
-        return false;
-    }
-    FileResult result = os_.copyFile(from, to);
-    if (result.ok()) {
-        result = os_.makeWritable(to);
+    FileResult result{kNameTooLong};
+    std::vector<std::string> created;
+    // No folder is made for a copy that cannot be made.
+    if (TooLongPath({&from, &to}) == nullptr) {
+        // A folder that cannot be created makes the copy into it fail, which is reported.
+        created = PrepareDirectories(os_, folders);
+        result = os_.copyFile(from, to);
+        if (result.ok()) {
+            result = os_.makeWritable(to);
+        }
     }
     if (!result.ok()) {
         logFailure(FailedStep::Copy, result.error, from, to);
+        // The folders made for a copy that failed would only be left behind empty.
+        RemoveCreatedDirectories(os_, created);
     }
     return result.ok();
 }
 
-bool Run::fitsWindows(FailedStep step, const std::string& path, const std::string& target)
+ProgramStart Run::start(const std::string& program, const std::optional<std::string>& parameters,
+                        const std::string& handedOver)
 {
-    if (TooLongForWindows(path) || TooLongForWindows(target)) {
-        logFailure(step, kNameTooLong, path, target);
-        return false;
+    if (const std::string* tooLong = TooLongPath({&program, &handedOver})) {
+        return ProgramStart{std::nullopt, *tooLong};
     }
-    return true;
-}
-
-LaunchEvent Run::launchReported(const std::string& program, const std::optional<std::string>& parameters)
-{
     LaunchEvent launched{program, parameters, installPath_, os_.launch(program, parameters, installPath_)};
     observer_.programLaunched(launched);
-    return launched;
-}
-
-void Run::launch(const std::string& program, const std::optional<std::string>& parameters,
-                 const std::string& parameterPath)
-{
-    // Nothing too long reaches the shell, which does not refuse such a path but crashes on it.
-    for (const std::string* path : {&program, &parameterPath}) {
-        if (TooLongForWindows(*path)) {
-            logFailure(FailedStep::Start, kNameTooLong, *path);
-            return;
-        }
-    }
-    const LaunchEvent launched = launchReported(program, parameters);
-    if (!launched.started()) {
-        logFailure(FailedStep::Start, launched.result, program);
-    }
+    return ProgramStart{launched, {}};
 }
 
 void Run::end(const std::string& lastLogLine)
@@ -247,7 +271,7 @@ void Run::stop(const char* boxText)
 
 void Run::reportAbort(const char* boxText)
 {
-    end("Installation abgebrochen");
+    end(kAborted);
     stop(boxText);
 }
 
@@ -261,54 +285,91 @@ void Run::waitForWindows(std::initializer_list<const char*> titles, unsigned int
     }
 }
 
-std::string Run::readLine(ScriptReader& script, ScriptSection section)
+// One progress step for line 1 and for every line of the update section; the add-on section steps
+// once per package, the delete section not at all.
+void Run::lineRead(ScriptSection section)
 {
-    std::string line = script.readLine();
     ++linesRead_;
     observer_.lineRead(linesRead_, section);
-    return line;
+    if (section == ScriptSection::Header || section == ScriptSection::Updates) {
+        window_.stepProgress();
+    }
 }
 
-std::string Run::nextLine(ScriptReader& script, ScriptSection section)
+void Run::updatesBegin()
 {
-    std::string line = readLine(script, section);
-    window_.stepProgress();
-    return line;
+    log("");
+    log("Starte Programm-Update, bitte warten");
+    log("");
+    os_.sleep(4000);
+    log("Schließen Sie die nach dem Vorgang erscheinende Updatemeldung");
+    log("");
+    launchStatus_ = 0;
 }
 
-void Run::sectionBegins(ScriptSection section)
+void Run::betweenLines(ScriptSection section)
 {
-    observer_.sectionBegins(section);
+    if (section == ScriptSection::Delete) {
+        keepAnswering();
+    } else {
+        pump();
+    }
 }
 
-void Run::startProgram(const std::string& line)
+bool Run::entry(const ScriptEntry& entry)
 {
-    launch(source(line), std::nullopt, {});
+    if (entry.step == EntryStep::AddOn) {
+        window_.stepProgress();
+    }
+    if (!carryOut(entry)) {
+        return false;
+    }
+    if (InUpdateSection(entry.step)) {
+        os_.sleep(4000);
+        pump();
+        waitForWindows(kUpdaterTitles, 1000);
+        pump();
+    }
+    return true;
+}
+
+bool Run::updatesEnded()
+{
+    log("");
+    log("Starte Add-On-Pakete, bitte warten");
+    log("");
+    waitForWindows(kUpdaterTitles, 500);
+    // The shell reports a failed start as a number up to 32, never as a negative one.
+    if (launchStatus_ < 0 || updaterFailed_) {
+        reportAbort(kUpdaterAbort);
+        return false;
+    }
+    return true;
+}
+
+void Run::startProgram(const ScriptEntry& entry)
+{
+    logStartFailure(start(sourceOf(entry), std::nullopt, {}));
     pump();
     os_.sleep(15000);
     pump();
 }
 
-void Run::installUpdatePackage(const std::string& line)
+void Run::installUpdatePackage(const ScriptEntry& entry)
 {
-    const std::string name = FileNamePart(line);
+    const std::string package = targetOf(entry);
     // Without its package the updater would install an old file or none.
-    if (copyIntoInstallFolder(source(line), target(name))) {
-        const std::string updater = target("TalvoUpdate.exe");
-        if (TooLongForWindows(updater)) {
-            log("");
-            logFailure(FailedStep::Start, kNameTooLong, updater);
-            updaterFailed_ = true;
+    if (copyIntoInstallFolder(sourceOf(entry), package, {})) {
+        const ProgramStart updater = start(productProgram("TalvoUpdate.exe"), package, package);
+        if (updater.launched) {
+            launchStatus_ = updater.launched->result;
+        }
+        updaterFailed_ = !updater.succeeded();
+        log("");
+        if (updater.succeeded()) {
+            log("Starte " + ShownInLog(FileNamePart(entry.line)));
         } else {
-            const LaunchEvent launched = launchReported(updater, target(name));
-            launchStatus_ = launched.result;
-            updaterFailed_ = !launched.started();
-            log("");
-            if (launched.started()) {
-                log("Starte " + ShownInLog(name));
-            } else {
-                logFailure(FailedStep::Start, launched.result, updater);
-            }
+            logStartFailure(updater);
         }
         log("");
     }
@@ -317,86 +378,55 @@ void Run::installUpdatePackage(const std::string& line)
     pump();
 }
 
-void Run::copyFile(const std::string& line)
+void Run::copyFile(const ScriptEntry& entry)
 {
-    const std::string targetPath = target(line);
-    // No folder is made for a copy that cannot be made.
-    if (!fitsWindows(FailedStep::Copy, source(line), targetPath)) {
-        return;
-    }
-    // A folder that cannot be created makes the copy into it fail, which is reported; the folders
-    // made for a copy that failed would only be left behind empty.
-    const std::vector<std::string> created = PrepareDirectories(os_, FolderPart(targetPath));
-    if (!copyIntoInstallFolder(source(line), targetPath)) {
-        RemoveCreatedDirectories(os_, created);
-    }
-}
-
-// A pump before any step can have changed the folder, or another program removed it: nothing is
-// done in a folder that is not (or no longer) an installation folder, so the run is aborted
-// instead. An entry of any section that Windows would read as another name, or that leaves its
-// folder (the CD for programs and packages, the installation folder for the rest), is refused.
-bool Run::carryOut(Step step, const std::string& line)
-{
-    if (!installFolderStillValid()) {
-        return false;
-    }
-    if (IsUnsafeEntry(line)) {
-        logRefused(line);
-        return true;
-    }
-    switch (step) {
-    case Step::Program: startProgram(line); break;
-    case Step::UpdatePackage: installUpdatePackage(line); break;
-    case Step::File: copyFile(line); break;
-    case Step::AddOn: installAddOn(line); break;
-    case Step::Delete: deleteFile(line); break;
-    }
-    return true;
-}
-
-bool Run::runUpdateEntry(const std::string& line)
-{
-    Step step = Step::File;
-    switch (ClassifyUpdateEntry(line)) {
-    case UpdateEntryKind::None: return true;
-    case UpdateEntryKind::Program: step = Step::Program; break;
-    case UpdateEntryKind::UpdatePackage: step = Step::UpdatePackage; break;
-    case UpdateEntryKind::File: step = Step::File; break;
-    }
-    if (!carryOut(step, line)) {
-        return false;
-    }
-    os_.sleep(4000);
-    pump();
-    waitForWindows(kUpdaterTitles, 1000);
-    pump();
-    return true;
+    const std::string target = targetOf(entry);
+    copyIntoInstallFolder(sourceOf(entry), target, FolderPart(target));
 }
 
 // The empty line stays a package entry: the manager is given the source folder and " /s".
-void Run::installAddOn(const std::string& line)
+void Run::installAddOn(const ScriptEntry& entry)
 {
-    const std::string package = source(line);
+    const std::string package = sourceOf(entry);
     log("Installiere: " + ShownInLog(package));
-    launch(target("TalvoVerwaltung.exe"), package + " /s", package);
+    logStartFailure(start(productProgram("TalvoVerwaltung.exe"), package + " /s", package));
     pump();
     os_.sleep(4000);
     waitForWindows(kManagerTitles, 500);
     pump();
 }
 
-void Run::deleteFile(const std::string& line)
+void Run::deleteFile(const ScriptEntry& entry)
 {
-    const std::string path = target(line);
-    if (!fitsWindows(FailedStep::Delete, path)) {
-        return;
-    }
-    const FileResult result = os_.deleteFile(path);
+    const std::string path = targetOf(entry);
+    const FileResult result = TooLongPath({&path}) != nullptr ? FileResult{kNameTooLong} : os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
     if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
         logFailure(FailedStep::Delete, result.error, path);
     }
+}
+
+// A pump before any step can have changed the folder, or another program removed it: nothing is
+// done in a folder that is not (or no longer) an installation folder, so the run is aborted
+// instead.
+bool Run::carryOut(const ScriptEntry& entry)
+{
+    if (!installFolderStillValid()) {
+        return false;
+    }
+    if (entry.fault != EntryFault::None) {
+        logRefused(entry);
+        return true;
+    }
+    switch (entry.step) {
+    case EntryStep::None: break;
+    case EntryStep::Program: startProgram(entry); break;
+    case EntryStep::UpdatePackage: installUpdatePackage(entry); break;
+    case EntryStep::File: copyFile(entry); break;
+    case EntryStep::AddOn: installAddOn(entry); break;
+    case EntryStep::Delete: deleteFile(entry); break;
+    }
+    return true;
 }
 
 // A file that another program holds (most often Talvo itself, still running) could be neither
@@ -423,65 +453,12 @@ void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
         return;
     }
     if (!waitUntilFilesAreFree(scriptPath)) {
-        end("Installation abgebrochen");
+        end(kAborted);
         return;
     }
-    std::string line = nextLine(script, ScriptSection::Updates);
-    log("");
-    log("Starte Programm-Update, bitte warten");
-    log("");
-    os_.sleep(4000);
-    log("Schließen Sie die nach dem Vorgang erscheinende Updatemeldung");
-    log("");
-    launchStatus_ = 0;
-
-    while (line != kAddOnsMarker) {
-        if (!runUpdateEntry(line)) {
-            return;
-        }
-        // A script that ends here has empty add-on and delete sections.
-        if (script.atEnd()) {
-            break;
-        }
-        line = nextLine(script, ScriptSection::Updates);
-        pump();
-    }
-    if (line == kAddOnsMarker) {
-        sectionBegins(ScriptSection::AddOns);
-    }
-
-    log("");
-    log("Starte Add-On-Pakete, bitte warten");
-    log("");
-    waitForWindows(kUpdaterTitles, 500);
-    // The shell reports a failed start as a number up to 32, never as a negative one.
-    if (launchStatus_ < 0 || updaterFailed_) {
-        reportAbort(kUpdaterAbort);
+    if (!WalkSections(script, *this)) {
         return;
     }
-
-    while (line != kDeleteMarker && !script.atEnd()) {
-        pump();
-        line = readLine(script, ScriptSection::AddOns);
-        if (line == kDeleteMarker) {
-            sectionBegins(ScriptSection::Delete);
-            break;
-        }
-        window_.stepProgress();
-        if (!carryOut(Step::AddOn, line)) {
-            return;
-        }
-    }
-
-    if (line == kDeleteMarker) {
-        while (!script.atEnd()) {
-            keepAnswering();
-            if (!carryOut(Step::Delete, readLine(script, ScriptSection::Delete))) {
-                return;
-            }
-        }
-    }
-
     script.close();
     window_.setProgressPosition(0);
     end(CompletionLine(failures_));
@@ -494,18 +471,17 @@ bool Run::execute()
     window_.enableClose(false);
     window_.clearLog();
 
-    const std::string scriptPath = os_.currentDirectory() + "\\data.txt";
+    const std::string scriptPath = JoinPath(os_.currentDirectory(), "data.txt");
     const std::int64_t lineCount = CountScriptLines(os_, scriptPath);
     ScriptReader script(os_.openTextFile(scriptPath));
     window_.setProgressMax(static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX)));
     window_.setProgressPosition(0);
 
-    if (nextLine(script, ScriptSection::Header) != kUpdatesMarker) {
+    if (!ReadHeader(script, *this)) {
         stop("Datei fehlerhaft. Installation abgebrochen!");
         window_.clearLog();
         return false;
     }
-    sectionBegins(ScriptSection::Updates);
 
     carryOutSections(script, scriptPath);
 

@@ -10,8 +10,6 @@
 
 namespace talvo {
 
-enum class ScriptSection { Header, Updates, AddOns, Delete };
-
 // A script entry the run leaves out instead of carrying it out.
 struct RefusedEntryEvent {
     std::string shownEntry;  // as the log shows it: a long entry cut

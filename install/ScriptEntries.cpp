@@ -1,19 +1,16 @@
 #include "install/ScriptEntries.h"
 
-#include <algorithm>
-#include <string_view>
-
+#include "install/EntryPaths.h"
 #include "platform/UnicodeCase.h"
 #include "platform/Utf8.h"
-#include "platform/WindowsPath.h"
 
 namespace talvo {
 
-UpdateEntryKind ClassifyUpdateEntry(const std::string& line)
+EntryStep ClassifyUpdateEntry(const std::string& line)
 {
     // Characters, not bytes: "äbc" is three.
     if (CharacterCount(line) <= 3) {
-        return UpdateEntryKind::None;
+        return EntryStep::None;
     }
     // The last three bytes are the last three characters whenever they spell an ASCII kind.
     std::string tail = line.substr(line.size() - 3);
@@ -23,92 +20,55 @@ UpdateEntryKind ClassifyUpdateEntry(const std::string& line)
         c = UpperAscii(c);
     }
     if (tail == "EXE") {
-        return UpdateEntryKind::Program;
+        return EntryStep::Program;
     }
     if (tail == "UPD") {
-        return UpdateEntryKind::UpdatePackage;
+        return EntryStep::UpdatePackage;
     }
-    return UpdateEntryKind::File;
+    return EntryStep::File;
 }
 
-std::string FileNamePart(const std::string& path)
+ScriptEntry ClassifyEntry(ScriptSection section, std::string line)
 {
-    const auto last = path.find_last_of("\\:");
-    return last == std::string::npos ? path : path.substr(last + 1);
+    EntryStep step = EntryStep::None;
+    switch (section) {
+    case ScriptSection::Header: break;
+    case ScriptSection::Updates: step = ClassifyUpdateEntry(line); break;
+    case ScriptSection::AddOns: step = EntryStep::AddOn; break;
+    case ScriptSection::Delete: step = EntryStep::Delete; break;
+    }
+    // An entry of any section that Windows would read as another name, or that leaves its folder
+    // (the CD for programs and packages, the installation folder for the rest), is refused.
+    const EntryFault fault = step == EntryStep::None ? EntryFault::None : FaultOf(line);
+    return ScriptEntry{step, std::move(line), fault};
 }
 
-std::string FolderPart(const std::string& path)
+std::string SourceOf(const ScriptEntry& entry, const std::string& sourceFolder)
 {
-    const auto last = path.find_last_of("\\:");
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+    switch (entry.step) {
+    case EntryStep::Program:
+    case EntryStep::UpdatePackage:
+    case EntryStep::File:
+    case EntryStep::AddOn: return JoinPath(sourceFolder, entry.line);
+    case EntryStep::None:
+    case EntryStep::Delete: break;
+    }
+    return {};
 }
 
-// Every path part of every entry comes here, so it works on views and a small buffer only.
-bool NamesADevice(std::string_view component)
+std::string TargetOf(const ScriptEntry& entry, const std::string& installFolder)
 {
-    const std::string_view name = WithoutTrailingBlanksAndDots(component.substr(0, component.find('.')));
-    constexpr std::size_t kLongestDevice = 7;  // CONOUT$, and COM plus a superscript digit in UTF-8
-    if (name.size() < 3 || name.size() > kLongestDevice) {
-        return false;
+    switch (entry.step) {
+    // A package lands in the installation folder itself, under its file name, where the updater
+    // is told to find it.
+    case EntryStep::UpdatePackage: return JoinPath(installFolder, FileNamePart(entry.line));
+    case EntryStep::File:
+    case EntryStep::Delete: return JoinPath(installFolder, entry.line);
+    case EntryStep::None:
+    case EntryStep::Program:
+    case EntryStep::AddOn: break;
     }
-    char upper[kLongestDevice] = {};
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        upper[i] = UpperAscii(name[i]);
-    }
-    const std::string_view folded(upper, name.size());
-    if (folded == "CON" || folded == "PRN" || folded == "AUX" || folded == "NUL" || folded == "CONIN$" ||
-        folded == "CONOUT$") {
-        return true;
-    }
-    // Windows also takes the superscript digits ¹, ² and ³ for port numbers.
-    const std::string_view port = folded.size() > 3 ? folded.substr(3) : std::string_view();
-    const bool portNumber =
-        (port.size() == 1 && port[0] >= '1' && port[0] <= '9') || port == "¹" || port == "²" || port == "³";
-    return (folded.substr(0, 3) == "COM" || folded.substr(0, 3) == "LPT") && portNumber;
-}
-
-namespace {
-// Calls `visit` with every component of the path, split at "\\" and "/", until it returns true.
-template <typename Visit>
-bool AnyComponent(std::string_view path, Visit visit)
-{
-    for (;;) {
-        const auto stop = path.find_first_of("\\/");
-        if (visit(path.substr(0, stop))) {
-            return true;
-        }
-        if (stop == std::string_view::npos) {
-            return false;
-        }
-        path.remove_prefix(stop + 1);
-    }
-}
-}  // namespace
-
-bool HasDeviceComponent(const std::string& path)
-{
-    return AnyComponent(path, NamesADevice);
-}
-
-EntryFault FaultOf(const std::string& entry)
-{
-    const auto forbidden = [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
-               c == '*';
-    };
-    if (std::any_of(entry.begin(), entry.end(), forbidden)) {
-        return EntryFault::ForbiddenByte;
-    }
-    if (entry.find(':') != std::string::npos || (!entry.empty() && (entry.front() == '\\' || entry.front() == '/')) ||
-        AnyComponent(entry, [](std::string_view component) { return component == ".."; })) {
-        return EntryFault::LeavesFolder;
-    }
-    return HasDeviceComponent(entry) ? EntryFault::Device : EntryFault::None;
-}
-
-bool IsUnsafeEntry(const std::string& entry)
-{
-    return FaultOf(entry) != EntryFault::None;
+    return {};
 }
 
 }  // namespace talvo

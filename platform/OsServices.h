@@ -36,6 +36,14 @@ struct FileResult {
     bool ok() const { return error == 0; }
 };
 
+// A volume as the system names it, with the bytes this program may still write there and its
+// cluster size, the unit in which a file takes up space.
+struct VolumeSpace {
+    std::string volume;
+    std::uint64_t freeBytes = 0;
+    std::uint64_t clusterSize = 0;
+};
+
 // Registry value types, with the system's numbers.
 constexpr std::uint32_t kRegNone = 0;
 constexpr std::uint32_t kRegSz = 1;
@@ -65,9 +73,18 @@ public:
     virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;
+    // Removes from this folder the temporary files that an interrupted copy of this program left there (its
+    // own name pattern only); what cannot be removed stays.
+    virtual void removeCopyLeftovers(const std::string& folder) = 0;
     // A read-only file is not deleted; an absent one fails with "file not found" (2) or "path not
     // found" (3).
     virtual FileResult deleteFile(const std::string& path) = 0;
+    // The size in bytes of an existing file; none when the system cannot tell.
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+    // The volume that holds an existing folder, as the system names it (a drive root "C:\", or for a volume
+    // mounted in a folder that folder with a final "\"), the bytes this program may still write there and the
+    // volume's cluster size; none when the system cannot tell.
+    virtual std::optional<VolumeSpace> volumeSpace(const std::string& folder) = 0;
     // Starts a program through the shell without waiting for it; a result above 32 means started.
     virtual std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                                 const std::string& workingFolder) = 0;

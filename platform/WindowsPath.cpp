@@ -1,8 +1,31 @@
 #include "platform/WindowsPath.h"
 
+#include <algorithm>
+
+#include "platform/UnicodeCase.h"
 #include "platform/Utf8.h"
 
 namespace talvo {
+
+namespace {
+
+// Calls `visit` with every component of the path until it returns true.
+template <typename Visit>
+bool AnyComponent(std::string_view path, Visit visit)
+{
+    for (;;) {
+        const auto stop = path.find_first_of(kPathSeparators);
+        if (visit(path.substr(0, stop))) {
+            return true;
+        }
+        if (stop == std::string_view::npos) {
+            return false;
+        }
+        path.remove_prefix(stop + 1);
+    }
+}
+
+}  // namespace
 
 std::string_view WithoutTrailingBlanksAndDots(std::string_view name)
 {
@@ -25,7 +48,7 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t found = path.find_first_of("\\/", start);
+        const std::size_t found = path.find_first_of(kPathSeparators, start);
         const bool last = found == std::string::npos;
         const std::size_t stop = last ? path.size() : found;
         std::size_t end = stop;
@@ -47,6 +70,52 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
         }
         start = stop + 1;
     }
+}
+
+// Every path part of every entry comes here, so it works on views and a small buffer only.
+bool NamesADevice(std::string_view component)
+{
+    const std::string_view name = WithoutTrailingBlanksAndDots(component.substr(0, component.find('.')));
+    constexpr std::size_t kLongestDevice = 7;  // CONOUT$, and COM plus a superscript digit in UTF-8
+    if (name.size() < 3 || name.size() > kLongestDevice) {
+        return false;
+    }
+    char upper[kLongestDevice] = {};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        upper[i] = UpperAscii(name[i]);
+    }
+    const std::string_view folded(upper, name.size());
+    if (folded == "CON" || folded == "PRN" || folded == "AUX" || folded == "NUL" || folded == "CONIN$" ||
+        folded == "CONOUT$") {
+        return true;
+    }
+    // Windows also takes the superscript digits ¹, ² and ³ for port numbers.
+    const std::string_view port = folded.size() > 3 ? folded.substr(3) : std::string_view();
+    const bool portNumber =
+        (port.size() == 1 && port[0] >= '1' && port[0] <= '9') || port == "¹" || port == "²" || port == "³";
+    return (folded.substr(0, 3) == "COM" || folded.substr(0, 3) == "LPT") && portNumber;
+}
+
+bool HasDeviceComponent(const std::string& path)
+{
+    return AnyComponent(path, NamesADevice);
+}
+
+EntryFault FaultOf(const std::string& relativeName)
+{
+    const auto forbidden = [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' ||
+               c == '*';
+    };
+    if (std::any_of(relativeName.begin(), relativeName.end(), forbidden)) {
+        return EntryFault::ForbiddenByte;
+    }
+    if (relativeName.find(':') != std::string::npos ||
+        (!relativeName.empty() && IsPathSeparator(relativeName.front())) ||
+        AnyComponent(relativeName, [](std::string_view component) { return component == ".."; })) {
+        return EntryFault::LeavesFolder;
+    }
+    return HasDeviceComponent(relativeName) ? EntryFault::Device : EntryFault::None;
 }
 
 }  // namespace talvo

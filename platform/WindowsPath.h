@@ -7,6 +7,13 @@
 
 namespace talvo {
 
+// Windows takes "\" and "/" alike as the separator of a path's components.
+constexpr bool IsPathSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+constexpr std::string_view kPathSeparators = "\\/";
+
 // A path's components as Windows resolves them: "\" and "/" both separate, empty and "."
 // components drop out, ".." removes the component before it but never the first one (the
 // drive), and the last component loses its trailing blanks and dots ("a.txt. " names a.txt)
@@ -32,5 +39,27 @@ std::size_t PathLength(std::string_view path);
 // True for a path of a file or a program that is longer than Windows allows: the file functions
 // refuse it, and the shell's launch call crashes on one of about 970 characters instead.
 bool TooLongForWindows(const std::string& path);
+
+// True for a path component that Windows takes for a device, whatever follows it: CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9 (and with the superscript digits 1 to 3), CONIN$ or CONOUT$ as the
+// name before the first dot, in any letter case, trailing blanks and dots dropped.
+bool NamesADevice(std::string_view component);
+// True when any component of the path names a device.
+bool HasDeviceComponent(const std::string& path);
+
+// Why a relative name must not be joined to its folder.
+enum class EntryFault {
+    None,
+    // A byte that no Windows name holds: one below 0x20 (the system's text ends at a NUL, so
+    // "keep.dat<NUL>.old" would name keep.dat), or one of < > " | ? * (wildcards among them).
+    ForbiddenByte,
+    // It would reach outside its folder: a ".." component, a leading separator, a ":" anywhere
+    // (drive letters, alternate data streams).
+    LeavesFolder,
+    // A component names a device.
+    Device,
+};
+// The first fault of a name relative to a folder, None when Windows reads it as a file inside it.
+EntryFault FaultOf(const std::string& relativeName);
 
 }  // namespace talvo

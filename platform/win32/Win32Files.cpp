@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/Win32Handles.h"
@@ -75,17 +76,6 @@ WideString FolderOf(const WideString& path)
 {
     const auto last = path.find_last_of(L"\\/");
     return last == WideString::npos ? WideString(L".") : path.substr(0, last + 1);
-}
-
-// A name of the 8.3 form, as GetTempFileName makes them, so that it is no longer than it must be.
-// The digits are made by hand: the formatted-output functions would add a seventh to the program.
-WideString TemporaryName(DWORD number)
-{
-    WideString name = L"~tlv0000.tmp";
-    for (std::size_t digit = 7; digit >= 4; --digit, number >>= 4) {
-        name[digit] = L"0123456789ABCDEF"[number & 0xFu];
-    }
-    return name;
 }
 
 // A name that is no UTF-8 reaches no file: the operation fails with the conversion's number.
@@ -178,7 +168,7 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     // leaves those of an existing one.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
-        const WideString temporary = folder + TemporaryName(seed + attempt);
+        const WideString temporary = folder + WideName(CopyTemporaryName(seed + attempt));
         if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
             continue;
         }
@@ -228,6 +218,37 @@ FileResult Win32OsServices::makeWritable(const std::string& name)
         if (SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
             return LastError();
         }
+        return FileResult{};
+    });
+}
+
+void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
+{
+    WithNames([&] {
+        WideString folder = WideName(folderName);
+        if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
+            folder += L'\\';
+        }
+        // The pattern narrows the search; the name rule decides, as a pattern also matches the
+        // short names that Windows gives longer names.
+        WIN32_FIND_DATAW data{};
+        const HANDLE found = FindFirstFileW((folder + L"~tlv*").c_str(), &data);
+        if (found == INVALID_HANDLE_VALUE) {
+            return FileResult{};
+        }
+        const UniqueFind search(found);
+        do {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+                !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
+                continue;
+            }
+            // A copy from the CD left its temporary file read-only.
+            const WideString leftover = folder + data.cFileName;
+            ProtectionLifted protection(leftover);
+            if (DeleteFileW(leftover.c_str()) == FALSE) {
+                protection.giveBack();
+            }
+        } while (FindNextFileW(found, &data) != FALSE);
         return FileResult{};
     });
 }

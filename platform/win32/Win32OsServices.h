@@ -20,7 +20,10 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
+    std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
@@ -30,6 +31,23 @@ std::vector<std::string> SplitPath(const std::string& path)
         }
     }
     return parts;
+}
+
+constexpr int kErrorDiskFull = 112;
+// Room enough on a drive that nothing set up otherwise ever fills it.
+constexpr std::uint64_t kDriveFreeBytes = std::uint64_t{1} << 36;
+constexpr std::uint64_t kDriveClusterSize = 4096;
+
+// The space a file of this size takes up on a volume: whole clusters.
+std::uint64_t InClusters(std::uint64_t size, std::uint64_t clusterSize)
+{
+    return clusterSize == 0 ? size : (size + clusterSize - 1) / clusterSize * clusterSize;
+}
+
+// True when the entry with this key lies at or below the folder with that key.
+bool IsAtOrBelow(const std::string& key, const std::string& folderKey)
+{
+    return key == folderKey || key.compare(0, folderKey.size() + 1, folderKey + "/") == 0;
 }
 
 }  // namespace
@@ -132,7 +150,7 @@ void FakeOsServices::addFile(const std::string& path, std::string content, FileO
     if (slash != std::string::npos) {
         addDirectory(key.substr(0, slash));
     }
-    nodes_[key] = Node{false, std::move(content), options};
+    nodes_[key] = Node{false, std::move(content), options, std::nullopt, false};
 }
 
 void FakeOsServices::addFile(const std::string& path, std::string content, bool readOnly)
@@ -184,6 +202,66 @@ void FakeOsServices::holdFile(const std::string& path, std::string program)
 void FakeOsServices::releaseFile(const std::string& path)
 {
     holders_.erase(keyOf(path));
+}
+
+void FakeOsServices::setFileSize(const std::string& path, std::uint64_t size)
+{
+    nodes_.at(keyOf(path)).size = size;
+}
+
+void FakeOsServices::hideFileSize(const std::string& path)
+{
+    nodes_.at(keyOf(path)).sizeHidden = true;
+}
+
+void FakeOsServices::addVolume(const std::string& folder, std::uint64_t freeBytes, std::uint64_t clusterSize)
+{
+    addDirectory(folder);
+    const std::string name = folder.substr(0, folder.find_last_not_of("\\/") + 1) + "\\";
+    volumes_[keyOf(folder)] = Volume{name, freeBytes, clusterSize};
+}
+
+void FakeOsServices::hideFreeSpace(const std::string& folder)
+{
+    volumeOf(keyOf(folder)).freeSpaceHidden = true;
+}
+
+std::string FakeOsServices::volumeKeyOf(const std::string& key) const
+{
+    std::string found = key.substr(0, key.find('/'));
+    for (const auto& [folderKey, volume] : volumes_) {
+        if (IsAtOrBelow(key, folderKey) && folderKey.size() > found.size()) {
+            found = folderKey;
+        }
+    }
+    return found;
+}
+
+FakeOsServices::Volume& FakeOsServices::volumeOf(const std::string& key)
+{
+    const std::string volumeKey = volumeKeyOf(key);
+    return volumes_.try_emplace(volumeKey, Volume{volumeKey + "\\", kDriveFreeBytes, kDriveClusterSize}).first->second;
+}
+
+std::uint64_t FakeOsServices::freeBytesOn(const std::string& path) const
+{
+    const auto volume = volumes_.find(volumeKeyOf(keyOf(path)));
+    return volume == volumes_.end() ? kDriveFreeBytes : volume->second.freeBytes;
+}
+
+std::string FakeOsServices::leaveInterruptedCopy(const std::string& source, const std::string& target)
+{
+    const Node* from = find(source);
+    const auto slash = target.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temporary;
+    do {
+        temporary = folder + CopyTemporaryName(nextTemporaryNumber_++);
+    } while (find(temporary) != nullptr);
+    Node copy = from != nullptr ? *from : Node{};
+    copy.content.resize(copy.content.size() / 2);
+    nodes_[keyOf(temporary)] = copy;
+    return temporary;
 }
 
 bool FakeOsServices::hasFile(const std::string& path) const
@@ -305,9 +383,23 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     } else if (holders_.count(targetKey) != 0) {
         error = kErrorSharingViolation;
     }
+    Volume* volume = nullptr;
+    std::uint64_t needed = 0;
+    if (error == 0) {
+        // The copy is written beside its target before it takes its place: the old file's room comes
+        // free only afterwards.
+        volume = &volumeOf(targetKey);
+        needed = InClusters(from->sizeInBytes(), volume->clusterSize);
+        if (needed > volume->freeBytes) {
+            error = kErrorDiskFull;
+        }
+    }
     trace_.add("copy " + source + " -> " + target + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
-        nodes_[targetKey] = *from;
+        const std::uint64_t replaced = existing != nodes_.end() ? existing->second.sizeInBytes() : 0;
+        volume->freeBytes += InClusters(replaced, volume->clusterSize) - needed;
+        Node& copy = nodes_[targetKey] = *from;
+        copy.sizeHidden = false;
     }
     return FileResult{error};
 }
@@ -321,6 +413,19 @@ FileResult FakeOsServices::makeWritable(const std::string& path)
         it->second.options.readOnly = false;
     }
     return FileResult{error};
+}
+
+void FakeOsServices::removeCopyLeftovers(const std::string& folder)
+{
+    trace_.add("remove leftovers " + folder);
+    const std::string prefix = keyOf(folder) + "/";
+    for (auto it = nodes_.lower_bound(prefix);
+         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+        const std::string name = it->first.substr(prefix.size());
+        const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
+                              IsCopyTemporaryName(name) && holders_.count(it->first) == 0;
+        it = leftover ? nodes_.erase(it) : std::next(it);
+    }
 }
 
 FileResult FakeOsServices::deleteFile(const std::string& path)
@@ -339,9 +444,38 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
     }
     trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
+        Volume& volume = volumeOf(key);
+        volume.freeBytes += InClusters(it->second.sizeInBytes(), volume.clusterSize);
         nodes_.erase(it);
     }
     return FileResult{error};
+}
+
+std::optional<std::uint64_t> FakeOsServices::fileSize(const std::string& path)
+{
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const bool known = node != nullptr && !node->directory && !node->sizeHidden;
+    if (traceTests) {
+        trace_.add("size? " + path + (known ? " " + std::to_string(node->sizeInBytes()) : " unknown"));
+    }
+    return known ? std::optional<std::uint64_t>(node->sizeInBytes()) : std::nullopt;
+}
+
+std::optional<VolumeSpace> FakeOsServices::volumeSpace(const std::string& folder)
+{
+    const Node* node = TooLongForWindows(folder) ? nullptr : find(folder);
+    std::optional<VolumeSpace> space;
+    if (node != nullptr && node->directory) {
+        const Volume& volume = volumeOf(keyOf(folder));
+        if (!volume.freeSpaceHidden) {
+            space = VolumeSpace{volume.name, volume.freeBytes, volume.clusterSize};
+        }
+    }
+    if (traceTests) {
+        trace_.add("space? " + folder +
+                   (space ? " " + space->volume + " " + std::to_string(space->freeBytes) : " unknown"));
+    }
+    return space;
 }
 
 std::int32_t FakeOsServices::launch(const std::string& file, const std::optional<std::string>& parameters,

@@ -58,6 +58,19 @@ public:
     // system names `program` as the holder; an empty name: it names none, as under Wine.
     void holdFile(const std::string& path, std::string program = {});
     void releaseFile(const std::string& path);
+    // Sizes and space. A file's size is its content's length unless set: a big file needs no big
+    // content. Every drive is a volume of its own with plenty of room; a volume added at a folder
+    // is mounted there, and holds what lies below it. The run's copies and deletions take up and
+    // give back whole clusters, and a copy that no longer fits fails with "disk full" (112).
+    void setFileSize(const std::string& path, std::uint64_t size);
+    void addVolume(const std::string& folder, std::uint64_t freeBytes, std::uint64_t clusterSize = 4096);
+    // The system cannot tell this file's size, or the free space of the volume that holds this folder.
+    void hideFileSize(const std::string& path);
+    void hideFreeSpace(const std::string& folder);
+    // A copy of `source` onto `target` that never ended, as when the program was killed or the power
+    // cut: beside the target lies the copy's temporary file with part of the source and its
+    // attributes; the target is as it was. Returns the temporary file's path.
+    std::string leaveInterruptedCopy(const std::string& source, const std::string& target);
 
     // --- inspection ---------------------------------------------------------------------------
     bool hasFile(const std::string& path) const;
@@ -70,6 +83,8 @@ public:
     // Lets virtual time pass as a slow operation of the system would.
     void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
     int openScriptHandles() const { return openHandles_; }
+    // The bytes still free on the volume that holds this path.
+    std::uint64_t freeBytesOn(const std::string& path) const;
     // Every path asked about with fileInUse, in order.
     std::vector<std::string> inUseChecks;
     // Records directory tests and file tests in the trace as well (off by default: they are many).
@@ -83,7 +98,10 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
+    std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;
@@ -107,6 +125,15 @@ private:
         bool directory = false;
         std::string content;
         FileOptions options;
+        std::optional<std::uint64_t> size;  // when it is not the content's length
+        bool sizeHidden = false;
+        std::uint64_t sizeInBytes() const { return size ? *size : content.size(); }
+    };
+    struct Volume {
+        std::string name;  // as the system names it, with a final "\"
+        std::uint64_t freeBytes;
+        std::uint64_t clusterSize;
+        bool freeSpaceHidden = false;
     };
     struct Window {
         std::string title;
@@ -123,6 +150,11 @@ private:
     std::string keyOf(const std::string& path) const;
     const Node* find(const std::string& path) const;
     bool parentIsDirectory(const std::string& key) const;
+    // The key of the folder at which the volume that holds the entry with this key is mounted: the
+    // deepest volume added above it, else its drive.
+    std::string volumeKeyOf(const std::string& key) const;
+    // That volume; a drive's is made on first use.
+    Volume& volumeOf(const std::string& key);
 
     Trace& trace_;
     std::string currentDirectory_ = "D:\\CD";
@@ -133,8 +165,10 @@ private:
     std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, int> copyFailures_;
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
+    std::map<std::string, Volume> volumes_;       // by the key of the folder it is mounted at
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
+    std::uint32_t nextTemporaryNumber_ = 0x3A7;
 
 public:
     // --- registry -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "install/DirectoryPreparation.h"
+#include "install/EntryPaths.h"
 #include "tests/fake/FakeOsServices.h"
 
 namespace talvo {
@@ -12,45 +13,46 @@ namespace {
 
 TEST(ClassifyUpdateEntry, UsesTheLastThreeCharactersOnly)
 {
-    const std::vector<std::pair<std::string, UpdateEntryKind>> cases = {
-        {"", UpdateEntryKind::None},
-        {"abc", UpdateEntryKind::None},
-        {"EXE", UpdateEntryKind::None},
-        {"a.exe", UpdateEntryKind::Program},
-        {"SETUP.EXE", UpdateEntryKind::Program},
-        {"xEXE", UpdateEntryKind::Program},
-        {"setup.ExE", UpdateEntryKind::Program},
-        {"paket.Upd", UpdateEntryKind::UpdatePackage},
-        {"pakete\\u1.upd", UpdateEntryKind::UpdatePackage},
-        {"Read.me", UpdateEntryKind::File},
-        {"a.exe ", UpdateEntryKind::File},
-        {"Strecken\\Nord\\a.str", UpdateEntryKind::File},
-        {"a.ÉXE", UpdateEntryKind::File},  // only a-z are upper-cased
-        {"a.éxe", UpdateEntryKind::File},
+    const std::vector<std::pair<std::string, EntryStep>> cases = {
+        {"", EntryStep::None},
+        {"abc", EntryStep::None},
+        {"EXE", EntryStep::None},
+        {"a.exe", EntryStep::Program},
+        {"SETUP.EXE", EntryStep::Program},
+        {"xEXE", EntryStep::Program},
+        {"setup.ExE", EntryStep::Program},
+        {"paket.Upd", EntryStep::UpdatePackage},
+        {"pakete\\u1.upd", EntryStep::UpdatePackage},
+        {"Read.me", EntryStep::File},
+        {"a.exe ", EntryStep::File},
+        {"Strecken\\Nord\\a.str", EntryStep::File},
+        {"a.ÉXE", EntryStep::File},  // only a-z are upper-cased
+        {"a.éxe", EntryStep::File},
         // Characters, not the bytes of UTF-8, are counted: three letters are no entry.
-        {"äbc", UpdateEntryKind::None},
-        {"€€€", UpdateEntryKind::None},
-        {"äbcd", UpdateEntryKind::File},
-        {"Ä.exe", UpdateEntryKind::Program},
-        {"[Add-Ons]", UpdateEntryKind::File},
+        {"äbc", EntryStep::None},
+        {"€€€", EntryStep::None},
+        {"äbcd", EntryStep::File},
+        {"Ä.exe", EntryStep::Program},
+        {"[Add-Ons]", EntryStep::File},
     };
     for (const auto& [line, kind] : cases) {
         EXPECT_EQ(ClassifyUpdateEntry(line), kind) << '"' << line << '"';
     }
 }
 
-TEST(PathParts, SplitAtTheLastBackslashOrColon)
+TEST(PathParts, SplitAtTheLastSeparatorOrColon)
 {
     EXPECT_EQ(FileNamePart("pakete\\u1.upd"), "u1.upd");
     EXPECT_EQ(FileNamePart("u1.upd"), "u1.upd");
     EXPECT_EQ(FileNamePart("a:b\\c:d.upd"), "d.upd");
-    EXPECT_EQ(FileNamePart("pakete/u1.upd"), "pakete/u1.upd");
+    EXPECT_EQ(FileNamePart("pakete/u1.upd"), "u1.upd");
     EXPECT_EQ(FolderPart("C:\\Talvo\\Strecken\\a.str"), "C:\\Talvo\\Strecken\\");
     EXPECT_EQ(FolderPart("C:\\Talvo\\x:y"), "C:\\Talvo\\x:");
     EXPECT_EQ(FolderPart("a.str"), "");
+    EXPECT_EQ(FolderPart("C:\\Talvo\\Strecken/Nord/a.str"), "C:\\Talvo\\Strecken/Nord/");
 }
 
-TEST(IsUnsafeEntry, RefusesPathsThatEscapeOrNameADevice)
+TEST(FaultOf, RefusesPathsThatEscapeOrNameADevice)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"a.str", false},
@@ -103,7 +105,7 @@ TEST(IsUnsafeEntry, RefusesPathsThatEscapeOrNameADevice)
         {"\x7F\xA0\xFF.str", false},
     };
     for (const auto& [entry, refused] : cases) {
-        EXPECT_EQ(IsUnsafeEntry(entry), refused) << '"' << entry << '"';
+        EXPECT_EQ(FaultOf(entry) != EntryFault::None, refused) << '"' << entry << '"';
     }
 }
 
@@ -134,6 +136,16 @@ TEST(PrepareDirectories, EnsuresEveryPrefixInOrder)
     };
     EXPECT_EQ(trace.events, expected);
     EXPECT_TRUE(os.hasDirectory("C:\\Spiele\\Talvo\\Strecken\\Nord"));
+}
+
+// Windows reads "/" as "\\": a file entry Strecken/Nord/a.str needs the same folders.
+TEST(PrepareDirectories, TakesSlashesAsSeparators)
+{
+    testing::Trace trace;
+    testing::FakeOsServices os(trace);
+    os.addDirectory("C:\\Talvo");
+    PrepareDirectories(os, "C:\\Talvo\\Strecken/Nord/");
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"mkdir C:\\Talvo\\Strecken", "mkdir C:\\Talvo\\Strecken/Nord"}));
 }
 
 TEST(PrepareDirectories, IgnoresFailuresAndNeverCreatesAFinalPiece)

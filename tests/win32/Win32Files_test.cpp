@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
+#include "tests/names/CopyLeftoverCases.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
@@ -225,6 +227,40 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
     EXPECT_EQ(ReadTextFile(folder / "geschuetzt.dat"), "x");
     EXPECT_EQ(os.deleteFile(folder / "fehlt.dat").error, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
+}
+
+// What an interrupted copy left goes, read-only and hidden as a copy from the CD leaves it; names
+// that only look alike, folders, files below and a file another program holds stay.
+TEST_F(Win32Files, RemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
+{
+    std::vector<std::string> staying = {"tief", "~tlv0001.tmp", "~tlv0003.tmp"};
+    for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
+        WriteTextFile(folder / leftover.name, "teil");
+        if (leftover.readOnly) {
+            AddAttributes(folder / leftover.name, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+        }
+        if (!leftover.removed) {
+            staying.push_back(leftover.name);
+        }
+    }
+    ASSERT_NE(CreateDirectoryW(WideName(folder / "~tlv0001.tmp").c_str(), nullptr), FALSE);
+    ASSERT_NE(CreateDirectoryW(WideName(folder / "tief").c_str(), nullptr), FALSE);
+    WriteTextFile(folder / "tief\\~tlv0002.tmp", "teil");
+    WriteTextFile(folder / "~tlv0003.tmp", "teil");
+    AddAttributes(folder / "~tlv0003.tmp", FILE_ATTRIBUTE_READONLY);
+    const DWORD held = AttributesOf(folder / "~tlv0003.tmp");
+    {
+        HelperProcess holder("hold", folder / "~tlv0003.tmp");
+        os.removeCopyLeftovers(folder.path());
+    }
+    std::sort(staying.begin(), staying.end());
+    EXPECT_EQ(FileNames(folder.path()), staying);
+    EXPECT_EQ(FileNames(folder / "tief"), std::vector<std::string>{"~tlv0002.tmp"});
+    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), held) << "what stays keeps its attributes";
+
+    os.removeCopyLeftovers(folder.path() + "\\");
+    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), INVALID_FILE_ATTRIBUTES)
+        << "a folder named with its final backslash";
 }
 
 // Runs under the file-size limit that tests/win32/size-limit-copy.sh sets for the test program,

@@ -23,7 +23,14 @@ public:
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     FileResult makeWritable(const std::string& path) override;
+    // A dry run changes nothing, and what an earlier copy left behind is no part of the CD's run.
+    void removeCopyLeftovers(const std::string&) override {}
     FileResult deleteFile(const std::string& path) override;
+    // The host file's size; a file that the run itself has made has none behind it.
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
+    // The checker runs on the author's machine, not on the player's: the free space there says
+    // nothing about the player's disk.
+    std::optional<VolumeSpace> volumeSpace(const std::string&) override { return {}; }
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
                         const std::string& workingFolder) override;
     bool windowExists(const std::string& title) override;

@@ -283,12 +283,12 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
         return;
     }
     if (section == ScriptSection::Updates && !text.empty() && IsBlank(text.back()) &&
-        ClassifyUpdateEntry(text) == UpdateEntryKind::File) {
-        const UpdateEntryKind meant = ClassifyUpdateEntry(Trimmed(text));
-        if (meant == UpdateEntryKind::Program || meant == UpdateEntryKind::UpdatePackage) {
+        ClassifyUpdateEntry(text) == EntryStep::File) {
+        const EntryStep meant = ClassifyUpdateEntry(Trimmed(text));
+        if (meant == EntryStep::Program || meant == EntryStep::UpdatePackage) {
             Add(entry, Severity::Error, "blank-kind",
                 std::string("the blank or tab at the end makes the entry a file to copy, not ") +
-                    (meant == UpdateEntryKind::Program ? "a program to start" : "an update package for the updater"));
+                    (meant == EntryStep::Program ? "a program to start" : "an update package for the updater"));
             return;
         }
     }
@@ -304,10 +304,10 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
 void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged)
 {
     const ScriptSection section = *entry.record.section;
-    const UpdateEntryKind kind = ClassifyUpdateEntry(entry.text);
-    const bool source = section == ScriptSection::AddOns ||
-                        (section == ScriptSection::Updates &&
-                         (kind == UpdateEntryKind::Program || kind == UpdateEntryKind::UpdatePackage));
+    const EntryStep kind = ClassifyUpdateEntry(entry.text);
+    const bool source =
+        section == ScriptSection::AddOns ||
+        (section == ScriptSection::Updates && (kind == EntryStep::Program || kind == EntryStep::UpdatePackage));
     if (refused.fault == EntryFault::ForbiddenByte) {
         Add(entry, Severity::Error, "forbidden-byte",
             "the entry " + Shown(entry.text) +
@@ -317,9 +317,9 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
     } else if (refused.fault == EntryFault::LeavesFolder && source) {
         Add(entry, Severity::Error, "source-outside-cd",
             "the " +
-                std::string(section == ScriptSection::AddOns   ? "add-on package "
-                            : kind == UpdateEntryKind::Program ? "program "
-                                                               : "update package ") +
+                std::string(section == ScriptSection::AddOns ? "add-on package "
+                            : kind == EntryStep::Program     ? "program "
+                                                             : "update package ") +
                 Quoted(refused.entry) +
                 " is not on the CD (the path leaves the CD's folder): the installer starts and hands on only files "
                 "of the CD, refuses it and skips the entry" +
