@@ -9,7 +9,8 @@
 #include "install/DirectoryPreparation.h"
 #include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
-#include "install/FilesInUse.h"
+#include "install/LookBeforeChange.h"
+#include "install/LookMessage.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "install/SectionWalk.h"
@@ -43,6 +44,7 @@ const char* StepName(FailedStep step)
     case FailedStep::Copy: return "Kopieren";
     case FailedStep::Delete: return "Löschen";
     case FailedStep::Start: return "Start";
+    case FailedStep::Install: return "Installieren";
     }
     return "";
 }
@@ -132,7 +134,7 @@ private:
     void stop(const char* boxText);
     void end(const std::string& lastLogLine);
     // Returns false when the user has chosen to end the run instead.
-    bool waitUntilFilesAreFree(const std::string& scriptPath);
+    bool lookBeforeFirstChange(const std::string& scriptPath);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
     // folder.
     bool installFolderStillValid();
@@ -347,35 +349,43 @@ bool Run::updatesEnded()
     return true;
 }
 
+// A program that did not start is not waited for.
 void Run::startProgram(const ScriptEntry& entry)
 {
-    logStartFailure(start(sourceOf(entry), std::nullopt, {}));
-    pump();
-    os_.sleep(15000);
-    pump();
+    const ProgramStart program = start(sourceOf(entry), std::nullopt, {});
+    logStartFailure(program);
+    if (program.succeeded()) {
+        pump();
+        os_.sleep(15000);
+        pump();
+    }
 }
 
 void Run::installUpdatePackage(const ScriptEntry& entry)
 {
     const std::string package = targetOf(entry);
     // Without its package the updater would install an old file or none.
-    if (copyIntoInstallFolder(sourceOf(entry), package, {})) {
-        const ProgramStart updater = start(productProgram("TalvoUpdate.exe"), package, package);
-        if (updater.launched) {
-            launchStatus_ = updater.launched->result;
-        }
-        updaterFailed_ = !updater.succeeded();
-        log("");
-        if (updater.succeeded()) {
-            log("Starte " + ShownInLog(FileNamePart(entry.line)));
-        } else {
-            logStartFailure(updater);
-        }
-        log("");
+    if (!copyIntoInstallFolder(sourceOf(entry), package, {})) {
+        return;
     }
-    pump();
-    os_.sleep(6000);
-    pump();
+    const ProgramStart updater = start(productProgram("TalvoUpdate.exe"), package, package);
+    if (updater.launched) {
+        launchStatus_ = updater.launched->result;
+    }
+    updaterFailed_ = !updater.succeeded();
+    log("");
+    if (updater.succeeded()) {
+        log("Starte " + ShownInLog(FileNamePart(entry.line)));
+    } else {
+        logStartFailure(updater);
+    }
+    log("");
+    // An updater that did not start is not waited for.
+    if (updater.succeeded()) {
+        pump();
+        os_.sleep(6000);
+        pump();
+    }
 }
 
 void Run::copyFile(const ScriptEntry& entry)
@@ -384,10 +394,17 @@ void Run::copyFile(const ScriptEntry& entry)
     copyIntoInstallFolder(sourceOf(entry), target, FolderPart(target));
 }
 
-// The empty line stays a package entry: the manager is given the source folder and " /s".
+// A package that is not on the CD is not handed to the manager: the player would be told that it
+// was installed. The empty line stays a package entry: the manager is given the source folder and
+// " /s".
 void Run::installAddOn(const ScriptEntry& entry)
 {
     const std::string package = sourceOf(entry);
+    // A path too long for Windows is not asked about: the start refuses it.
+    if (!entry.line.empty() && !TooLongForWindows(package) && !os_.fileExists(package)) {
+        logFailure(FailedStep::Install, kErrorFileNotFound, package);
+        return;
+    }
     log("Installiere: " + ShownInLog(package));
     logStartFailure(start(productProgram("TalvoVerwaltung.exe"), package + " /s", package));
     pump();
@@ -429,20 +446,25 @@ bool Run::carryOut(const ScriptEntry& entry)
     return true;
 }
 
-// A file that another program holds (most often Talvo itself, still running) could be neither
-// replaced nor deleted, and the installation would be left half old, half new: nothing is changed
-// until the user has closed that program, or has ended the run.
-bool Run::waitUntilFilesAreFree(const std::string& scriptPath)
+// What can be known before the first change is looked at then: a file missing on the CD, a disk too
+// full for the copies or a file that another program holds (most often Talvo itself, still
+// running) would leave the installation half old, half new. Nothing is changed until the user has
+// dealt with it, or has ended the run, or has chosen to go on all the same.
+bool Run::lookBeforeFirstChange(const std::string& scriptPath)
 {
     for (;;) {
-        const std::vector<std::string> files =
-            FindFilesInUse(os_, scriptPath, installPath_, [this] { keepAnswering(); });
-        if (files.empty()) {
+        const LookFindings found = LookBeforeFirstChange(os_, scriptPath, installPath_, [this] { keepAnswering(); });
+        if (!found.any()) {
             return true;
         }
-        const std::string text = FilesInUseMessage(files, os_.programsUsing(files));
-        if (window_.showRetryBox(text, "Talvo") == BoxAnswer::Cancel) {
-            return false;
+        const std::vector<std::string> programs =
+            found.inUse.empty() ? std::vector<std::string>() : os_.programsUsing(found.inUse);
+        const std::string text = LookMessage(found, programs);
+        // A file in use can be neither replaced nor deleted: going on past it is not offered.
+        const BoxAnswer answer =
+            found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
+        if (answer != BoxAnswer::Retry) {
+            return answer == BoxAnswer::Ignore;
         }
     }
 }
@@ -452,7 +474,7 @@ void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
     if (!installFolderStillValid()) {
         return;
     }
-    if (!waitUntilFilesAreFree(scriptPath)) {
+    if (!lookBeforeFirstChange(scriptPath)) {
         end(kAborted);
         return;
     }

@@ -17,13 +17,14 @@ struct RefusedEntryEvent {
     EntryFault fault;        // why it is left out
 };
 
-enum class FailedStep { Copy, Delete, Start };
+// Install: an add-on package that was not handed to the add-on manager.
+enum class FailedStep { Copy, Delete, Start, Install };
 
 // A step that the system refused; the run logs it, counts it and goes on.
 struct StepFailure {
     FailedStep step;
     int error;            // the system's error number
-    std::string path;     // the copy's source, the file to delete, the program or package to start
+    std::string path;     // the copy's source, the file to delete, the program or package to start or install
     std::string logLine;  // the line the run logs for it
     std::string target;   // the copy's target; empty for the others
 };

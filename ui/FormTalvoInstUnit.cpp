@@ -412,6 +412,15 @@ BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::strin
     return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
 }
 
+// Abbrechen comes first and is the default button, so a hasty Enter changes nothing.
+BoxAnswer TFormTalvoInst::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
+{
+    flushLog();
+    const int pressed =
+        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+    return pressed == IDRETRY ? BoxAnswer::Retry : pressed == IDIGNORE ? BoxAnswer::Ignore : BoxAnswer::Cancel;
+}
+
 void TFormTalvoInst::pump()
 {
     flushLog();

@@ -544,6 +544,17 @@ std::string BoxButtons(HWND box)
     return buttons;
 }
 
+// The command of a message box's button by its role; 0 for none. A box with Abbrechen, Wiederholen and
+// Ignorieren has no cancel button: its Abbrechen is "abort".
+WPARAM BoxButtonId(const std::string& role)
+{
+    return role == "retry"    ? IDRETRY
+           : role == "cancel" ? IDCANCEL
+           : role == "abort"  ? IDABORT
+           : role == "ignore" ? IDIGNORE
+                              : 0;
+}
+
 // A named event that a helper process sets once it is in place.
 void WaitForEvent(const std::string& name, DWORD timeout)
 {
@@ -564,7 +575,8 @@ int Usage()
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
-        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel | wait-event NAME MS\n"
+        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
+        "       driver wait-event NAME MS\n"
         "       driver text-size FACE HEIGHT TEXT\n"
         "       driver count CAPTION\n"
         "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
@@ -670,8 +682,8 @@ int wmain(int argc, wchar_t** wargv)
         PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
     } else if (command == "box-buttons") {
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
-    } else if (command == "box-press" && args.size() == 3 && (args[2] == "retry" || args[2] == "cancel")) {
-        PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, args[2] == "retry" ? IDRETRY : IDCANCEL, 0);
+    } else if (command == "box-press" && args.size() == 3 && BoxButtonId(args[2]) != 0) {
+        PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, BoxButtonId(args[2]), 0);
     } else if (command == "wait-event" && args.size() == 3) {
         WaitForEvent(caption, number(2));
     } else if (command == "no-box") {

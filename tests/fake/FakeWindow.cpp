@@ -57,6 +57,14 @@ BoxAnswer FakeWindow::showRetryBox(const std::string& text, const std::string& c
     return answer;
 }
 
+BoxAnswer FakeWindow::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
+{
+    trace_.add("abort retry ignore box [" + caption + "] " + text);
+    const BoxAnswer answer = onAbortRetryIgnoreBox ? onAbortRetryIgnoreBox(text) : BoxAnswer::Cancel;
+    trace_.add(answer == BoxAnswer::Retry ? "retry" : answer == BoxAnswer::Ignore ? "ignore" : "cancel");
+    return answer;
+}
+
 void FakeWindow::pump()
 {
     ++pumps;

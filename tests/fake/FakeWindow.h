@@ -25,6 +25,8 @@ public:
     void showErrorBox(const std::string& text, const std::string& caption) override;
     // Answers with `onRetryBox`, Abbrechen without one.
     BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
+    // Answers with `onAbortRetryIgnoreBox`, Abbrechen without one.
+    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
 
@@ -39,6 +41,7 @@ public:
     int pumps = 0;
     // Called for every retry box with its text, e.g. to release a file before answering.
     std::function<BoxAnswer(const std::string& text)> onRetryBox;
+    std::function<BoxAnswer(const std::string& text)> onAbortRetryIgnoreBox;
 
 private:
     Trace& trace_;

@@ -1,6 +1,6 @@
 // Files that another program holds (Talvo still running, most often) are found before the run
 // changes anything; the user closes the program and retries, or ends the run.
-#include "install/FilesInUse.h"
+#include "install/LookMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using testing::FakeWindow;
 using testing::Trace;
 using Lines = std::vector<std::string>;
 
-const std::string kAsk = "\nBeenden Sie diese Programme (zum Beispiel Talvo) und klicken Sie auf \"Wiederholen\".";
+const std::string kAsk = "\nBeenden Sie diese Programme (zum Beispiel Talvo) und klicken Sie auf „Wiederholen“.";
 const std::string kHeading = "Diese Dateien werden gerade von einem anderen Programm verwendet:\n\n";
 
 // A CD that replaces a file, installs an update package, starts a program and an add-on, and
@@ -99,7 +99,9 @@ TEST(FilesInUse, CancelEndsTheRunBeforeAnyChange)
     machine.run();
 
     EXPECT_EQ(machine.boxes(),
-              Lines{"retry box [Talvo] " + kHeading + "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n" + kAsk});
+              Lines{"retry box [Talvo] Diese Datei wird gerade von einem anderen Programm verwendet:\n\n"
+                    "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n" +
+                    kAsk});
     EXPECT_FALSE(machine.changedAnything());
     EXPECT_EQ(machine.os.files(), before);
     EXPECT_TRUE(machine.eventsStartingWith("error box").empty());

@@ -41,6 +41,8 @@ public:
         os.addFile("C:\\victim.txt", "fremd");
         os.addFile("D:\\victim.txt", "fremd");
         os.addFile("E:\\Falsch\\victim.txt", "fremd");
+        // These runs show the run's own failure lines: the user goes on past the look's box.
+        window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
     }
 
     void run()
@@ -164,6 +166,26 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          "Installation mit 1 Fehler abgeschlossen",
          {},
          {{"C:/TALVO/A.STR", "alt"}}},
+        // A volume mounted as a folder of the installation fills up: what fits lands, the copy that
+        // does not fit fails and leaves the old file, and what comes after lands again.
+        {"volume full",
+         "[Updates]\r\nDaten\\klein.dat\r\nDaten\\gross.dat\r\nDaten\\danach.dat\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addVolume("C:\\Talvo\\Daten", 256 * 1024);
+             os.addFile("C:\\Talvo\\Daten\\gross.dat", "alt");
+             os.setFileSize("C:\\Talvo\\Daten\\gross.dat", 10000);
+             for (const char* name : {"klein.dat", "gross.dat", "danach.dat"}) {
+                 os.addFile(std::string("D:\\CD\\Daten\\") + name, "neu");
+             }
+             os.setFileSize("D:\\CD\\Daten\\gross.dat", 1000000);
+         },
+         {"Kopieren fehlgeschlagen (Datenträger voll): D:\\CD\\Daten\\gross.dat -> C:\\Talvo\\Daten\\gross.dat"},
+         "Installation mit 1 Fehler abgeschlossen",
+         {},
+         {{"C:/TALVO/DATEN/KLEIN.DAT", "neu"},
+          {"C:/TALVO/DATEN/GROSS.DAT", "alt"},
+          {"C:/TALVO/DATEN/DANACH.DAT", "neu"}},
+         {}},
         {"read-only file to delete",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
@@ -195,7 +217,11 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {}},
         {"add-on manager missing",
          "[Updates]\r\n[Add-Ons]\r\na.tad\r\nb.tad\r\n",
-         [](FakeOsServices& os) { os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe"); },
+         [](FakeOsServices& os) {
+             os.removeTree("C:\\Talvo\\TalvoVerwaltung.exe");
+             os.addFile("D:\\CD\\a.tad");
+             os.addFile("D:\\CD\\b.tad");
+         },
          {"Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe",
           "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoVerwaltung.exe"},
          "Installation mit 2 Fehlern abgeschlossen",
@@ -501,7 +527,9 @@ public:
     }
     bool fileExists(const std::string& path) override
     {
-        return !fails("fileExists") && FakeOsServices::fileExists(path);
+        const bool exists = FakeOsServices::fileExists(path);
+        // A failing test of a file that is not there gives the true answer: no failure to report.
+        return !fails(exists ? "fileExists" : "fileExists of an absent file") && exists;
     }
     bool directoryExists(const std::string& path) override
     {

@@ -44,18 +44,17 @@ Events Begin(int progressMax)
             "step"};
 }
 
-// After the folder test: the script read once more for files in use, none of them in use here.
-Events UpdatesStart()
+// After the folder test: the script read once more by the look before the first change, which
+// removes what interrupted copies left in the folders the run copies into and finds nothing else.
+Events UpdatesStart(const Events& copiedInto = {})
 {
-    return {std::string("open ") + kScript,
-            std::string("close ") + kScript,
-            "step",
-            "log ",
-            "log Starte Programm-Update, bitte warten",
-            "log ",
-            "sleep 4000",
-            "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
-            "log "};
+    Events look = {std::string("open ") + kScript, std::string("close ") + kScript};
+    for (const std::string& folder : copiedInto) {
+        look.push_back("remove leftovers " + folder);
+    }
+    return look + Events{"step", "log ",       "log Starte Programm-Update, bitte warten",
+                         "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
+                         "log "};
 }
 
 Events NoUpdaterWindow()
@@ -186,7 +185,7 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
                       "find Talvoverwaltung",
                       "pump"};
     };
-    const Events expected = Begin(11) + UpdatesStart() +
+    const Events expected = Begin(11) + UpdatesStart({"C:\\Talvo"}) +
                             Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} +
                             EntryTail() + NextLine() +
                             Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
@@ -224,6 +223,8 @@ TEST_F(InstallationRunTest, CountsAndStepsAsTheScriptGoes)
 {
     // 6 lines: the maximum is 6; steps after line 1, line 2, each later update line and each package.
     script("[Updates]\r\na.txt\r\nb.txt\r\n[Add-Ons]\r\n[Delete]\r\nx\r\n");
+    os.addFile("D:\\CD\\a.txt");
+    os.addFile("D:\\CD\\b.txt");
     int steps = 0;
     for (const std::string& event : run()) {
         steps += event == "step" ? 1 : 0;
@@ -250,9 +251,17 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     script("[Updates]\r\na.txt\r\n[Delete]\r\nb.txt");
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
+    // The look finds both missing on the CD; Ignorieren runs the script as it stands.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    const Events lookStart = UpdatesStart({"C:\\Talvo"});
     const Events expected =
-        Begin(4) + UpdatesStart() + Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} +
-        EntryTail() + NextLine() +
+        Begin(4) + Events(lookStart.begin(), lookStart.begin() + 3) +
+        Events{
+            "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
+            "Die CD ist beschädigt oder unvollständig.\n\nKlicken Sie danach auf „Wiederholen“.",
+            "ignore"} +
+        Events(lookStart.begin() + 3, lookStart.end()) +
+        Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
                "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete] -> C:\\Talvo\\[Delete]"} +
         EntryTail() + NextLine() +
@@ -290,17 +299,16 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
 {
     script("[Updates]\r\nu.upd\r\n[Add-Ons]\r\npaket.tad\r\n");
     os.addFile("D:\\CD\\u.upd");
+    os.addFile("D:\\CD\\paket.tad");
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
-    const Events expected = Begin(4) + UpdatesStart() +
+    // An updater that did not start is not waited for: no 6 s after it.
+    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) +
                             Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
                                    "writable C:\\Talvo\\u.upd",
                                    "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
                                    "log ",
                                    "log Start fehlgeschlagen (Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
-                                   "log ",
-                                   "pump",
-                                   "sleep 6000",
-                                   "pump"} +
+                                   "log "} +
                             EntryTail() + NextLine() + AddOnsStart() +
                             Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") +
                             EndOfRun(true);
@@ -316,6 +324,7 @@ TEST_F(InstallationRunTest, UnquotedPathsReachTheUpdaterAndManager)
     os.setCurrentDirectory("E:\\Meine CD");
     os.addFile("E:\\Meine CD\\data.txt", "[Updates]\r\npakete\\u1.upd\r\n[Add-Ons]\r\nlok 1.tad\r\n");
     os.addFile("E:\\Meine CD\\pakete\\u1.upd");
+    os.addFile("E:\\Meine CD\\lok 1.tad");
     const Events events = run();
     const auto has = [&](const std::string& event) {
         return std::find(events.begin(), events.end(), event) != events.end();
@@ -335,6 +344,7 @@ TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheirFolder)
         "[Add-Ons]\r\n..\\addon.tad\r\nlok.tad\r\n[Delete]\r\n..\\..\\wichtig.txt\r\n\\wurzel.txt\r\nalt.txt:"
         "strom\r\n");
     os.addFile("C:\\wichtig.txt");
+    os.addFile("D:\\CD\\lok.tad");
     const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
     const Events expected =
         Begin(11) + UpdatesStart() + Events{refused + "..\\boot.ini"} + EntryTail() + NextLine() +
@@ -406,12 +416,13 @@ TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
     const auto copied = [](const std::string& name, const std::string& folder) {
         return Events{"copy D:\\CD\\" + name + " -> " + folder + "\\" + name, "writable " + folder + "\\" + name};
     };
-    const Events nested = Begin(4) + UpdatesStart() + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
+    const Events nested = Begin(4) + UpdatesStart({"E:\\Neu"}) + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
                           copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
                           EndOfRun(false);
-    const Events expected = Begin(4) + UpdatesStart() + copied("a.txt", "C:\\Talvo") + Events{"sleep 4000", "pump"} +
-                            nested + NoUpdaterWindow() + Events{"pump"} + NextLine() + copied("b.txt", "E:\\Neu") +
-                            EntryTail() + NextLine() + AddOnsStart() + Completion() + EndOfRun(false);
+    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) + copied("a.txt", "C:\\Talvo") +
+                            Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
+                            copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
+                            EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_EQ(openDuringNestedRun, 1) << "the first run still holds its script";
     EXPECT_TRUE(window.startEnabled);

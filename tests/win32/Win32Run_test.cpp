@@ -171,6 +171,7 @@ TEST_F(Win32Run, MissingUpdaterIsLoggedAndStopsTheRun)
 {
     cdFile("data.txt", "[Updates]\r\npakete\\u1.upd\r\n[Add-Ons]\r\naddon.tad\r\n[Delete]\r\nalt.dat");
     cdFile("pakete\\u1.upd", "Paket");
+    cdFile("addon.tad", "Add-On");
     WriteTextFile(install + "\\alt.dat", "alt");
 
     run();
@@ -240,6 +241,8 @@ TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
     MakeFolders({install + "\\Strecken", install + "\\Fremd", install + "\\Fremd\\Neu"});
     WriteTextFile(install + "\\Fremd\\Neu\\belegt.txt", "fremd");
     cdFile("data.txt", "[Updates]\r\nStrecken\\Neu\\Tief\\fehlt.str\r\nFremd\\Neu\\Tief\\fehlt.str\r\n[Add-Ons]\r\n");
+    // Past the box that names the missing files, the copies fail as they would without it.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
 
     run();
 

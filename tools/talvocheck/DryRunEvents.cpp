@@ -24,7 +24,11 @@ void DryRunEvents::stepFailed(const StepFailure& failure)
             break;
         }
         case FailedStep::Delete: record_.add(DeleteFile{failure.path}); break;
+        case FailedStep::Install: break;
         }
+    }
+    if (failure.step == FailedStep::Install) {
+        record_.add(AddOnNotOnCd{failure.path});
     }
     record_.add(LoggedFailure{failure.logLine, failure.error});
 }

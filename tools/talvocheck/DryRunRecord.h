@@ -44,7 +44,17 @@ struct RefusedEntry {
 struct LaunchTooLong {
     std::string path;
 };
+// An add-on package that the installer does not hand to the manager, as it is not on the CD.
+struct AddOnNotOnCd {
+    std::string package;
+};
 struct ErrorBox {
+    std::string text;
+    std::string caption;
+};
+// The box with Abbrechen, Wiederholen and Ignorieren that warns of what the run found before its
+// first change; the dry run answers Ignorieren, so the report goes on to every failure it warns of.
+struct WarningBox {
     std::string text;
     std::string caption;
 };
@@ -54,7 +64,7 @@ struct LoggedFailure {
     int error = 0;  // the system's error number of a failed step
 };
 using Action = std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, LaunchTooLong,
-                            ErrorBox, LoggedFailure>;
+                            AddOnNotOnCd, ErrorBox, WarningBox, LoggedFailure>;
 
 struct LineRecord {
     std::int64_t number = 0;

@@ -370,6 +370,11 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 Add(entry, Severity::Error, "start-fails",
                     "the program " + Quoted(start->program) + " cannot be started" + AndLogs(logged));
             }
+        } else if (const auto* notOnCd = std::get_if<AddOnNotOnCd>(&action)) {
+            if (sourcesMatter && !behindUnreadableFolder(entry, notOnCd->package)) {
+                Add(entry, Severity::Error, "missing-addon",
+                    "the add-on package is not on the CD: " + Quoted(notOnCd->package) + AndLogs(logged));
+            }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
             checkRefused(entry, *refused, logged);
         } else if (const auto* tooLong = std::get_if<LaunchTooLong>(&action)) {

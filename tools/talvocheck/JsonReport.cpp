@@ -76,9 +76,14 @@ public:
     void operator()(const DeleteFile& a) const { begin("delete").field("file", a.file).end(); }
     void operator()(const RefusedEntry& a) const { begin("refused").field("entry", a.entry).end(); }
     void operator()(const LaunchTooLong& a) const { begin("notStarted").field("path", a.path).end(); }
+    void operator()(const AddOnNotOnCd& a) const { begin("notHandedOver").field("package", a.package).end(); }
     void operator()(const ErrorBox& a) const
     {
         begin("errorBox").field("text", a.text).field("caption", a.caption).end();
+    }
+    void operator()(const WarningBox& a) const
+    {
+        begin("warningBox").field("text", a.text).field("caption", a.caption).end();
     }
     void operator()(const LoggedFailure& a) const { begin("log").field("text", a.text).end(); }
 

@@ -1,0 +1,280 @@
+#include "install/LookBeforeChange.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "install/EntryPaths.h"
+#include "install/ScriptEntries.h"
+#include "install/ScriptReader.h"
+#include "install/SectionWalk.h"
+#include "platform/UnicodeCase.h"
+#include "platform/WindowsPath.h"
+
+namespace talvo {
+
+namespace {
+
+// Two spellings that differ in letter case or separator name the same file.
+std::string KeyOf(const std::string& path)
+{
+    std::string key = FoldCase(path);
+    std::replace_if(key.begin(), key.end(), IsPathSeparator, '\\');
+    return key;
+}
+
+// The folder that holds a path, without its final separator unless it is a drive's root.
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = FolderPart(path);
+    if (folder.size() > 1 && IsPathSeparator(folder.back()) && folder[folder.size() - 2] != ':') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+std::uint64_t RoundedUpToClusters(std::uint64_t bytes, std::uint64_t clusterSize)
+{
+    return clusterSize == 0 ? bytes : (bytes + clusterSize - 1) / clusterSize * clusterSize;
+}
+
+// Each path once, however the script spells it: the place where a key was met first. (One kind of
+// map for every list here keeps the program small.)
+class FirstPlaces {
+public:
+    // The place of the key's first mention; `next` when this is the first.
+    std::size_t placeOf(const std::string& path, std::size_t next)
+    {
+        return places_.try_emplace(KeyOf(path), next).first->second;
+    }
+
+private:
+    std::map<std::string, std::size_t> places_;
+};
+
+// Paths in the script's order, each once.
+class PathList {
+public:
+    void add(const std::string& path)
+    {
+        if (firsts_.placeOf(path, paths_.size()) == paths_.size()) {
+            paths_.push_back(path);
+        }
+    }
+    std::vector<std::string> take() { return std::move(paths_); }
+
+private:
+    FirstPlaces firsts_;
+    std::vector<std::string> paths_;
+};
+
+struct Copy {
+    std::string source;
+    std::string target;
+};
+
+// A target of the run's copies, counted once however often the script copies to it: it needs room
+// for the largest file it is given.
+struct CopyTarget {
+    std::string path;
+    std::optional<std::uint64_t> largestSource;  // none when a source's size is unknown
+};
+
+// What the copies need on one volume.
+struct VolumeNeed {
+    VolumeSpace space;
+    std::uint64_t addedBytes = 0;
+    std::uint64_t largestCopy = 0;
+    bool unknown = false;  // a size could not be found out: no finding
+};
+
+class Look : private SectionWalker {
+public:
+    Look(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries)
+            : os_(os), installPath_(installPath), sourceFolder_(os.currentDirectory()), betweenEntries_(betweenEntries)
+    {}
+
+    LookFindings find(const std::string& scriptPath)
+    {
+        // Talvo itself first: when it runs, it is the program the user has to close.
+        checkInUse(JoinPath(installPath_, "talvo.exe"));
+        {
+            ScriptReader script(os_.openTextFile(scriptPath));
+            if (ReadHeader(script, *this)) {
+                WalkSections(script, *this);
+            }
+        }
+        // The leftovers take up room that the copies may need.
+        removeCopyLeftovers();
+        LookFindings found;
+        found.shortages = findShortages();
+        found.missingOnCd = missing_.take();
+        found.inUse = inUse_.take();
+        return found;
+    }
+
+private:
+    void lineRead(ScriptSection) override {}
+    void sectionBegins(ScriptSection) override {}
+    void updatesBegin() override {}
+    void betweenLines(ScriptSection) override { betweenEntries_(); }
+    bool updatesEnded() override { return true; }
+    bool entry(const ScriptEntry& entry) override;
+
+    void checkInUse(const std::string& path);
+    void removeCopyLeftovers();
+    std::vector<VolumeShortage> findShortages();
+    std::vector<CopyTarget> copyTargets();
+    // The volume that a target lands on: that of its nearest folder that exists, since the run
+    // creates the others there.
+    std::optional<VolumeSpace> volumeOf(const std::string& target);
+    std::optional<std::uint64_t> replacedSize(const std::string& target);
+
+    OsServices& os_;
+    const std::string& installPath_;
+    const std::string sourceFolder_;
+    const std::function<void()>& betweenEntries_;
+    PathList missing_;
+    PathList inUse_;
+    std::vector<Copy> copies_;
+    FirstPlaces folders_;  // of the targets, by their place in `volumes_`
+    std::vector<std::optional<VolumeSpace>> volumes_;
+};
+
+bool Look::entry(const ScriptEntry& entry)
+{
+    if (entry.fault != EntryFault::None) {
+        return true;
+    }
+    const std::string source = SourceOf(entry, sourceFolder_);
+    const std::string target = TargetOf(entry, installPath_);
+    if (TooLongForWindows(source) || TooLongForWindows(target)) {
+        return true;
+    }
+    // The empty add-on line hands the manager the CD's folder, which is no file.
+    const bool namesAFile = !source.empty() && !(entry.step == EntryStep::AddOn && entry.line.empty());
+    const bool onCd = !namesAFile || os_.fileExists(source);
+    if (!onCd) {
+        missing_.add(source);
+    }
+    if (!target.empty()) {
+        if (entry.step != EntryStep::Delete && onCd) {
+            copies_.push_back({source, target});
+        }
+        checkInUse(target);
+    }
+    return true;
+}
+
+// Windows holds no file by a name too long for it, and is never asked about one.
+void Look::checkInUse(const std::string& path)
+{
+    if (!TooLongForWindows(path) && os_.fileInUse(path)) {
+        inUse_.add(path);
+    }
+}
+
+void Look::removeCopyLeftovers()
+{
+    FirstPlaces folders;
+    std::size_t count = 0;
+    for (const Copy& copy : copies_) {
+        betweenEntries_();
+        const std::string folder = FolderOf(copy.target);
+        if (folders.placeOf(folder, count) == count) {
+            ++count;
+            if (os_.directoryExists(folder)) {
+                os_.removeCopyLeftovers(folder);
+            }
+        }
+    }
+}
+
+std::vector<CopyTarget> Look::copyTargets()
+{
+    std::vector<CopyTarget> targets;
+    FirstPlaces places;
+    for (const Copy& copy : copies_) {
+        betweenEntries_();
+        const std::optional<std::uint64_t> size = os_.fileSize(copy.source);
+        const std::size_t place = places.placeOf(copy.target, targets.size());
+        if (place == targets.size()) {
+            targets.push_back({copy.target, size});
+            continue;
+        }
+        std::optional<std::uint64_t>& largest = targets[place].largestSource;
+        largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
+    }
+    return targets;
+}
+
+std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::size_t place = folders_.placeOf(folder, volumes_.size());
+    if (place == volumes_.size()) {
+        std::string existing = folder;
+        while (!os_.directoryExists(existing)) {
+            const std::string parent = FolderOf(existing);
+            if (parent.size() >= existing.size()) {
+                break;
+            }
+            existing = parent;
+        }
+        volumes_.push_back(os_.volumeSpace(existing));
+    }
+    return volumes_[place];
+}
+
+std::optional<std::uint64_t> Look::replacedSize(const std::string& target)
+{
+    if (const std::optional<std::uint64_t> size = os_.fileSize(target)) {
+        return size;
+    }
+    return os_.fileExists(target) ? std::nullopt : std::optional<std::uint64_t>(0);
+}
+
+std::vector<VolumeShortage> Look::findShortages()
+{
+    std::vector<VolumeNeed> needs;
+    FirstPlaces volumes;
+    for (const CopyTarget& target : copyTargets()) {
+        betweenEntries_();
+        const std::optional<VolumeSpace> space = volumeOf(target.path);
+        if (!space) {
+            continue;
+        }
+        const std::size_t place = volumes.placeOf(space->volume, needs.size());
+        if (place == needs.size()) {
+            needs.push_back({*space});
+        }
+        VolumeNeed& need = needs[place];
+        const std::optional<std::uint64_t> replaced = target.largestSource ? replacedSize(target.path) : std::nullopt;
+        if (!replaced) {
+            need.unknown = true;
+            continue;
+        }
+        const std::uint64_t copy = RoundedUpToClusters(*target.largestSource, need.space.clusterSize);
+        need.addedBytes += copy > *replaced ? copy - *replaced : 0;
+        need.largestCopy = std::max(need.largestCopy, copy);
+    }
+    std::vector<VolumeShortage> shortages;
+    for (const VolumeNeed& need : needs) {
+        const std::uint64_t needed = need.addedBytes + need.largestCopy;
+        if (!need.unknown && needed > need.space.freeBytes) {
+            shortages.push_back({need.space.volume, needed, need.space.freeBytes});
+        }
+    }
+    return shortages;
+}
+
+}  // namespace
+
+LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
+                                   const std::function<void()>& betweenEntries)
+{
+    return Look(os, installPath, betweenEntries).find(scriptPath);
+}
+
+}  // namespace talvo
