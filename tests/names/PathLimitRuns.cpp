@@ -3,10 +3,9 @@
 #include <ostream>
 
 #include "install/InstallationRun.h"
-#include "platform/Utf8.h"
-#include "platform/WindowsPath.h"
 #include "tests/fake/FakeWindow.h"
 #include "tests/fake/RecordingObserver.h"
+#include "tests/names/WindowsNameTable.h"
 
 namespace talvo::testing {
 
@@ -18,7 +17,7 @@ const char* const kCopyTooLong = "Kopieren fehlgeschlagen (Pfad zu lang)";
 const char* const kStartTooLong = "Start fehlgeschlagen (Pfad zu lang)";
 
 // A steam locomotive, U+1F682: two UTF-16 units, four bytes of UTF-8.
-constexpr char32_t kBeyondPlane = 0x1F682;
+const char* const kBeyondPlane = "\xF0\x9F\x9A\x82";
 
 std::vector<LimitCase> MakeCases()
 {
@@ -47,10 +46,9 @@ std::vector<LimitCase> MakeCases()
     };
 }
 
-std::string WithBeyondPlane(std::string text)
+std::string WithBeyondPlane(const std::string& text)
 {
-    AppendUtf8(text, kBeyondPlane);
-    return text;
+    return text + kBeyondPlane;
 }
 
 // Folders of "p" that take `units` UTF-16 units, each with its "\": parts of at most 100
@@ -68,7 +66,7 @@ std::string Padding(std::size_t units)
 // The units that `path` + "\" leaves of `units` for what follows it.
 std::size_t UnitsAfter(const std::string& path, std::size_t units)
 {
-    return units - PathLength(path) - 1;
+    return units - Utf16Units(path) - 1;
 }
 
 std::string FolderOf(const std::string& path)
@@ -98,7 +96,7 @@ Laid LayOut(const LimitCase& row, const std::string& root)
         given.cd += "\\Kopie";
     }
     if (row.path == LimitedPath::Updater) {
-        const std::string padding = Padding(row.units - PathLength("\\TalvoUpdate.exe") - PathLength(given.install));
+        const std::string padding = Padding(row.units - Utf16Units("\\TalvoUpdate.exe") - Utf16Units(given.install));
         given.install += "\\" + padding.substr(0, padding.size() - 1);
     }
     const std::string& cd = given.cd;

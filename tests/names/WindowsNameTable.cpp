@@ -15,7 +15,7 @@ constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
 constexpr int kNameTooLong = 206;
 // A steam locomotive, U+1F682: two UTF-16 units, four bytes of UTF-8.
-constexpr char32_t kBeyondPlane = 0x1F682;
+const char* const kBeyondPlane = "\xF0\x9F\x9A\x82";
 
 GivenEntry File(std::string path, std::string content = "old")
 {
@@ -254,6 +254,19 @@ const std::vector<NameCase>& WindowsNameCases()
     return cases;
 }
 
+std::size_t Utf16Units(const std::string& utf8)
+{
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        // A character begins with a byte that is no continuation byte; one of four bytes lies
+        // beyond the Basic Multilingual Plane and takes two units.
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
 std::string RowPath(const std::string& folder, const std::string& relative)
 {
     const auto at = relative.find('{');
@@ -269,7 +282,7 @@ std::string RowPath(const std::string& folder, const std::string& relative)
     const std::string letter = umlauts ? "ä" : "p";
     std::string path = folder + "\\" + relative.substr(0, at);
     if (beyondPlane) {
-        AppendUtf8(path, kBeyondPlane);
+        path += kBeyondPlane;
     }
     const auto repeat = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -277,11 +290,11 @@ std::string RowPath(const std::string& folder, const std::string& relative)
         }
     };
     // Parts of up to 100 characters, which every file system takes.
-    while (Utf16Length(path) + 100 < length) {
+    while (Utf16Units(path) + 100 < length) {
         repeat(99);
         path += "\\";
     }
-    repeat(length - Utf16Length(path));
+    repeat(length - Utf16Units(path));
     return path + relative.substr(end + 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,9 @@ std::vector<std::string> RunNameCase(NameRunner& runner, const NameCase& row);
 
 // The Windows path for a row's path below `folder`, "{PAD:N}" and "{UPAD:N}" expanded.
 std::string RowPath(const std::string& folder, const std::string& relative);
+
+// The UTF-16 units of a UTF-8 text, counted here rather than by the code under test, so that a
+// wrong count there cannot move the rows' lengths with it.
+std::size_t Utf16Units(const std::string& utf8);
 
 }  // namespace talvo::testing
