@@ -337,13 +337,13 @@ TEST_F(Win32Files, CopyCutShortLeavesTheOldTarget)
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
 }
 
-// Runs on a small file system that tests/win32/full-disk-copy.sh mounts and names in
+// Runs on a small file system that tests/win32/on-small-volume.sh mounts and names in
 // TALVO_FULL_VOLUME; elsewhere it is skipped.
 TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
 {
     const char* volume = std::getenv("TALVO_FULL_VOLUME");
     if (volume == nullptr) {
-        GTEST_SKIP() << "needs the small file system of full-disk-copy.sh";
+        GTEST_SKIP() << "needs the small file system that on-small-volume.sh mounts";
     }
     const std::string full = volume;
     const std::string old(10000, 'a');

@@ -74,7 +74,7 @@ TEST_F(Win32Space, AVolumeMountedInAFolderAnswersForItself)
 {
     const char* mounted = std::getenv("TALVO_SMALL_VOLUME");
     if (mounted == nullptr) {
-        GTEST_SKIP() << "needs the small file system of small-volume-space.sh";
+        GTEST_SKIP() << "needs the small file system that on-small-volume.sh mounts";
     }
     const std::string volume = mounted;
     ASSERT_NE(CreateDirectoryW(WideName(volume + "\\Daten").c_str(), nullptr), FALSE);
