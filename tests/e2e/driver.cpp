@@ -575,7 +575,7 @@ int Usage()
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
-        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
+        "       driver box-buttons CAPTION | box-rect CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
         "       driver wait-event NAME MS\n"
         "       driver text-size FACE HEIGHT TEXT\n"
         "       driver count CAPTION\n"
@@ -680,6 +680,10 @@ int wmain(int argc, wchar_t** wargv)
         Print(text != nullptr ? TextOf(text) + "\n" : "\n");
     } else if (command == "ok") {
         PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
+    } else if (command == "box-rect") {
+        RECT r{};
+        GetWindowRect(WaitForTopLevel(caption, "#32770", 10000), &r);
+        Print(Describe(r) + "\n");
     } else if (command == "box-buttons") {
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
     } else if (command == "box-press" && args.size() == 3 && BoxButtonId(args[2]) != 0) {
