@@ -567,7 +567,7 @@ void WaitForEvent(const std::string& name, DWORD timeout)
 int Usage()
 {
     std::fputs(
-        "usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
+        "usage: driver window|visible|controls|log|progress|focus|rect|box-rect CAPTION\n"
         "       driver click CAPTION BUTTON | close CAPTION\n"
         "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
         "       driver probe CAPTION MS | probe-until-enabled CAPTION CONTROL-ID MS\n"
@@ -575,7 +575,7 @@ int Usage()
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
-        "       driver box-buttons CAPTION | box-rect CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
+        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
         "       driver wait-event NAME MS\n"
         "       driver text-size FACE HEIGHT TEXT\n"
         "       driver count CAPTION\n"
@@ -621,6 +621,10 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "rect") {
         RECT r{};
         GetWindowRect(MainWindow(caption), &r);
+        Print(Describe(r) + "\n");
+    } else if (command == "box-rect") {
+        RECT r{};
+        GetWindowRect(WaitForTopLevel(caption, "#32770", 10000), &r);
         Print(Describe(r) + "\n");
     } else if (command == "click" && args.size() == 3) {
         PostMessageW(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
@@ -680,10 +684,6 @@ int wmain(int argc, wchar_t** wargv)
         Print(text != nullptr ? TextOf(text) + "\n" : "\n");
     } else if (command == "ok") {
         PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
-    } else if (command == "box-rect") {
-        RECT r{};
-        GetWindowRect(WaitForTopLevel(caption, "#32770", 10000), &r);
-        Print(Describe(r) + "\n");
     } else if (command == "box-buttons") {
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
     } else if (command == "box-press" && args.size() == 3 && BoxButtonId(args[2]) != 0) {
