@@ -243,12 +243,6 @@ FakeOsServices::Volume& FakeOsServices::volumeOf(const std::string& key)
     return volumes_.try_emplace(volumeKey, Volume{volumeKey + "\\", kDriveFreeBytes, kDriveClusterSize}).first->second;
 }
 
-std::uint64_t FakeOsServices::freeBytesOn(const std::string& path) const
-{
-    const auto volume = volumes_.find(volumeKeyOf(keyOf(path)));
-    return volume == volumes_.end() ? kDriveFreeBytes : volume->second.freeBytes;
-}
-
 std::string FakeOsServices::leaveInterruptedCopy(const std::string& source, const std::string& target)
 {
     const Node* from = find(source);

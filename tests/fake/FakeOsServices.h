@@ -83,8 +83,6 @@ public:
     // Lets virtual time pass as a slow operation of the system would.
     void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
     int openScriptHandles() const { return openHandles_; }
-    // The bytes still free on the volume that holds this path.
-    std::uint64_t freeBytesOn(const std::string& path) const;
     // Every path asked about with fileInUse, in order.
     std::vector<std::string> inUseChecks;
     // Records directory tests and file tests in the trace as well (off by default: they are many).

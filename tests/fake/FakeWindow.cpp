@@ -59,7 +59,6 @@ BoxAnswer FakeWindow::showRetryBox(const std::string& text, const std::string& c
 
 BoxAnswer FakeWindow::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
 {
-    abortRetryIgnoreBoxes.push_back(text);
     trace_.add("abort retry ignore box [" + caption + "] " + text);
     const BoxAnswer answer = onAbortRetryIgnoreBox ? onAbortRetryIgnoreBox(text) : BoxAnswer::Cancel;
     trace_.add(answer == BoxAnswer::Retry ? "retry" : answer == BoxAnswer::Ignore ? "ignore" : "cancel");

@@ -42,8 +42,6 @@ public:
     // Called for every retry box with its text, e.g. to release a file before answering.
     std::function<BoxAnswer(const std::string& text)> onRetryBox;
     std::function<BoxAnswer(const std::string& text)> onAbortRetryIgnoreBox;
-    // The text of every box with Abbrechen, Wiederholen and Ignorieren, in order.
-    std::vector<std::string> abortRetryIgnoreBoxes;
 
 private:
     Trace& trace_;

@@ -166,6 +166,26 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          "Installation mit 1 Fehler abgeschlossen",
          {},
          {{"C:/TALVO/A.STR", "alt"}}},
+        // A volume mounted as a folder of the installation fills up: what fits lands, the copy that
+        // does not fit fails and leaves the old file, and what comes after lands again.
+        {"volume full",
+         "[Updates]\r\nDaten\\klein.dat\r\nDaten\\gross.dat\r\nDaten\\danach.dat\r\n[Add-Ons]\r\n",
+         [](FakeOsServices& os) {
+             os.addVolume("C:\\Talvo\\Daten", 256 * 1024);
+             os.addFile("C:\\Talvo\\Daten\\gross.dat", "alt");
+             os.setFileSize("C:\\Talvo\\Daten\\gross.dat", 10000);
+             for (const char* name : {"klein.dat", "gross.dat", "danach.dat"}) {
+                 os.addFile(std::string("D:\\CD\\Daten\\") + name, "neu");
+             }
+             os.setFileSize("D:\\CD\\Daten\\gross.dat", 1000000);
+         },
+         {"Kopieren fehlgeschlagen (Datenträger voll): D:\\CD\\Daten\\gross.dat -> C:\\Talvo\\Daten\\gross.dat"},
+         "Installation mit 1 Fehler abgeschlossen",
+         {},
+         {{"C:/TALVO/DATEN/KLEIN.DAT", "neu"},
+          {"C:/TALVO/DATEN/GROSS.DAT", "alt"},
+          {"C:/TALVO/DATEN/DANACH.DAT", "neu"}},
+         {}},
         {"read-only file to delete",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
          [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <winioctl.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,13 +25,16 @@ protected:
     TempFolder folder;
 };
 
-// A file of that length whose bytes take no room: the file system keeps the gap as a hole.
+// A file of that length whose bytes take no room: marked sparse for NTFS, where a file is otherwise
+// given all its clusters; Linux file systems keep the gap as a hole anyway.
 void MakeLongFile(const std::string& path, std::int64_t length)
 {
     const HANDLE created =
         CreateFileW(WideName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(created, INVALID_HANDLE_VALUE);
     const UniqueKernelHandle file(created);
+    DWORD returned = 0;
+    DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
     LARGE_INTEGER end{};
     end.QuadPart = length;
     ASSERT_NE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN), FALSE);

@@ -52,13 +52,19 @@ struct ErrorBox {
     std::string text;
     std::string caption;
 };
+// The box with Abbrechen, Wiederholen and Ignorieren that warns of what the run found before its
+// first change; the dry run answers Ignorieren, so the report goes on to every failure it warns of.
+struct WarningBox {
+    std::string text;
+    std::string caption;
+};
 // A log line that reports a failure: a step that fails, an entry left out.
 struct LoggedFailure {
     std::string text;
     int error = 0;  // the system's error number of a failed step
 };
 using Action = std::variant<StartProgram, CopyFile, CreateFolder, RemoveFolder, DeleteFile, RefusedEntry, LaunchTooLong,
-                            AddOnNotOnCd, ErrorBox, LoggedFailure>;
+                            AddOnNotOnCd, ErrorBox, WarningBox, LoggedFailure>;
 
 struct LineRecord {
     std::int64_t number = 0;

@@ -23,9 +23,11 @@ public:
     void showErrorBox(const std::string&, const std::string&) override {}
     // Never asked: no file of a dry run is in use.
     BoxAnswer showRetryBox(const std::string&, const std::string&) override { return BoxAnswer::Cancel; }
-    // The report goes on to what the run does after Ignorieren, so it shows every failure the
-    // box warns of.
-    BoxAnswer showAbortRetryIgnoreBox(const std::string&, const std::string&) override { return BoxAnswer::Ignore; }
+    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override
+    {
+        record_.add(WarningBox{text, caption});
+        return BoxAnswer::Ignore;
+    }
     void pump() override {}
     void answerSentMessages() override {}
 

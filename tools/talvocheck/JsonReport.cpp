@@ -81,6 +81,10 @@ public:
     {
         begin("errorBox").field("text", a.text).field("caption", a.caption).end();
     }
+    void operator()(const WarningBox& a) const
+    {
+        begin("warningBox").field("text", a.text).field("caption", a.caption).end();
+    }
     void operator()(const LoggedFailure& a) const { begin("log").field("text", a.text).end(); }
 
 private:

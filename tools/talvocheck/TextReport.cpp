@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/LogText.h"
 #include "tools/talvocheck/Report.h"
@@ -12,6 +13,21 @@ namespace {
 std::string Q(const std::string& text)
 {
     return "\"" + text + "\"";
+}
+
+// A box's text as the installer shows it, a line of the box to a line of the report, indented.
+void AppendBoxText(std::string& out, const std::string& text, const char* indent)
+{
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        out += '\n';
+        if (end > begin) {
+            out += indent;
+            out.append(text, begin, end - begin);
+        }
+        begin = end + 1;
+    }
 }
 
 // Paths are quoted so that blanks at their ends show. Appended piece by piece: a script can have
@@ -46,6 +62,12 @@ public:
     void operator()(const ErrorBox& a) const
     {
         text("show the error box ").quoted(a.text).text(" (caption ").quoted(a.caption).text(")");
+    }
+    void operator()(const WarningBox& a) const
+    {
+        text("show the box ").quoted(a.caption);
+        text(" with Abbrechen, Wiederholen and Ignorieren, and go on as after Ignorieren:");
+        AppendBoxText(out_, a.text, "      ");
     }
     void operator()(const LoggedFailure& a) const { text("log ").quoted(a.text); }
 
@@ -214,6 +236,11 @@ public:
 
     void line(const ReportLine& line) override
     {
+        for (const Action& action : line.record.actions) {
+            if (const auto* box = std::get_if<WarningBox>(&action)) {
+                warningBox_ = *box;
+            }
+        }
         if (line.findings.empty()) {
             return;
         }
@@ -243,7 +270,14 @@ public:
             sink_(kCannotRead);
             return;
         }
-        sink_((anyShown_ ? "\n" : "") + Summary(totals));
+        std::string out = anyShown_ ? "\n" : "";
+        if (warningBox_) {
+            out += "Before it changes anything, the installer shows the box " + Q(warningBox_->caption) +
+                   " with Abbrechen, Wiederholen and Ignorieren:";
+            AppendBoxText(out, warningBox_->text, "    ");
+            out += "\n\n";
+        }
+        sink_(out + Summary(totals));
     }
 
 private:
@@ -259,6 +293,7 @@ private:
     std::string script_;
     std::string out_;
     bool anyShown_ = false;
+    std::optional<WarningBox> warningBox_;
 };
 
 }  // namespace
