@@ -1,6 +1,7 @@
 #include "handlers/FormLogic.h"
 
 #include "install/InstallationRun.h"
+#include "install/RunRecord.h"
 #include "location/InstallPathDetection.h"
 #include "registration/FileTypes.h"
 
@@ -30,11 +31,29 @@ void OnFormShow(OsServices& os, WindowOperations& window, std::string& InstallPa
     }
 }
 
-bool OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath)
+RunResult OnStartClick(OsServices& os, WindowOperations& window, std::string& InstallPath)
 {
     window.setProgressPosition(0);
     RegisterFileTypes(os, InstallPath);
     return RunInstallation(os, window, InstallPath);
+}
+
+// The last line the player saw before the window went would otherwise be whatever the run logged
+// last, a failure line as likely as not, and the count of failures would never be seen. The window
+// is going, so a record that cannot take the line has nowhere left to say so.
+std::optional<std::string> OnEndAfterRun(OsServices& os, const RunResult& result)
+{
+    if (!result.recordPath.empty()) {
+        AppendToRecord(os, result.recordPath, "Beendet nach Schließen während der Installation");
+    }
+    if (!result.reachedEnd || result.clean) {
+        return std::nullopt;
+    }
+    std::string text = result.lastLogLine;
+    if (!result.recordPath.empty()) {
+        text += "\n\nEinzelheiten stehen in " + result.recordPath + ".";
+    }
+    return text;
 }
 
 }  // namespace talvo

@@ -11,6 +11,8 @@
 #include "install/FailureReasons.h"
 #include "install/LookBeforeChange.h"
 #include "install/LookMessage.h"
+#include "install/RecordedRun.h"
+#include "install/RunRecord.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "install/SectionWalk.h"
@@ -99,12 +101,14 @@ bool InUpdateSection(EntryStep step)
 // inside the first has its own.
 class Run : private SectionWalker {
 public:
-    Run(OsServices& os, WindowOperations& window, const std::string& installPath, RunObserver& observer)
-            : os_(os), window_(window), installPath_(installPath), observer_(observer)
+    Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
+        RunObserver& observer)
+            : os_(os), window_(window), record_(record), installPath_(installPath), observer_(observer)
     {}
 
     // True when the run reached its end, completed or aborted, with both buttons enabled again.
     bool execute();
+    const std::string& lastLogLine() const { return lastLogLine_; }
 
 private:
     // The walk through the script's sections hands the run its lines here.
@@ -121,6 +125,8 @@ private:
 
     void log(const char* text) { window_.logLine(text); }
     void log(const std::string& text) { window_.logLine(text); }
+    // Paths and entries cut in the window, whole in the record.
+    void log(const std::string& shown, const std::string& whole) { window_.logLine(shown, whole); }
     // A refused entry is a part of the CD that was not installed: it counts as a failure.
     void logRefused(const ScriptEntry& entry);
     void logFailure(FailedStep step, int code, const std::string& path, const std::string& target = {});
@@ -159,7 +165,8 @@ private:
                        const std::string& handedOver);
 
     OsServices& os_;
-    WindowOperations& window_;
+    RecordedWindow& window_;
+    RunRecord& record_;
     const std::string& installPath_;
     RunObserver& observer_;
     std::int64_t linesRead_ = 0;
@@ -167,14 +174,16 @@ private:
     bool updaterFailed_ = false;  // the last updater start
     int failures_ = 0;
     std::uint64_t lastAnswer_ = 0;
+    std::string lastLogLine_;
 };
 
 void Run::logRefused(const ScriptEntry& entry)
 {
     const std::string shown = ShownInLog(entry.line);
-    const std::string line = "Eintrag übersprungen (unzulässiger Pfad): " + shown;
+    const std::string heading = "Eintrag übersprungen (unzulässiger Pfad): ";
+    const std::string line = heading + shown;
     ++failures_;
-    log(line);
+    log(line, heading + entry.line);
     observer_.entryRefused({shown, line, entry.fault});
 }
 
@@ -185,9 +194,12 @@ void Run::logFailure(FailedStep step, int code, const std::string& path, const s
     ++failures_;
     const std::string reason = step == FailedStep::Start ? LaunchFailureReason(code) : FailureReason(code);
     // Each path is cut on its own, so that a long source leaves the target in view.
-    const std::string line = std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + ShownInLog(path) +
-                             (target.empty() ? "" : " -> " + ShownInLog(target));
-    log(line);
+    const auto compose = [&](const std::string& from, const std::string& to) {
+        return std::string(StepName(step)) + " fehlgeschlagen (" + reason + "): " + from +
+               (to.empty() ? "" : " -> " + to);
+    };
+    const std::string line = compose(ShownInLog(path), ShownInLog(target));
+    log(line, compose(path, target));
     observer_.stepFailed({step, code, path, line, target});
 }
 
@@ -259,6 +271,11 @@ ProgramStart Run::start(const std::string& program, const std::optional<std::str
 
 void Run::end(const std::string& lastLogLine)
 {
+    // A run that did not simply complete says where its details are.
+    if (lastLogLine != CompletionLine(0)) {
+        window_.pointToRecord();
+    }
+    lastLogLine_ = lastLogLine;
     log(kRule);
     log("");
     log(lastLogLine);
@@ -375,7 +392,8 @@ void Run::installUpdatePackage(const ScriptEntry& entry)
     updaterFailed_ = !updater.succeeded();
     log("");
     if (updater.succeeded()) {
-        log("Starte " + ShownInLog(FileNamePart(entry.line)));
+        const std::string name = FileNamePart(entry.line);
+        log("Starte " + ShownInLog(name), "Starte " + name);
     } else {
         logStartFailure(updater);
     }
@@ -405,7 +423,7 @@ void Run::installAddOn(const ScriptEntry& entry)
         logFailure(FailedStep::Install, kErrorFileNotFound, package);
         return;
     }
-    log("Installiere: " + ShownInLog(package));
+    log("Installiere: " + ShownInLog(package), "Installiere: " + package);
     logStartFailure(start(productProgram("TalvoVerwaltung.exe"), package + " /s", package));
     pump();
     os_.sleep(4000);
@@ -418,7 +436,7 @@ void Run::deleteFile(const ScriptEntry& entry)
     const std::string path = targetOf(entry);
     const FileResult result = TooLongPath({&path}) != nullptr ? FileResult{kNameTooLong} : os_.deleteFile(path);
     // A file that is already gone is what the entry asks for.
-    if (!result.ok() && result.error != kErrorFileNotFound && result.error != kErrorPathNotFound) {
+    if (!result.ok() && !result.absent()) {
         logFailure(FailedStep::Delete, result.error, path);
     }
 }
@@ -474,6 +492,7 @@ void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
     if (!installFolderStillValid()) {
         return;
     }
+    record_.begin(installPath_, os_.currentDirectory());
     if (!lookBeforeFirstChange(scriptPath)) {
         end(kAborted);
         return;
@@ -516,10 +535,20 @@ bool Run::execute()
 
 }  // namespace
 
-bool RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath, RunObserver* observer)
+RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
+                          RunObserver* observer)
 {
     UnobservedRun unobserved;
-    return Run(os, window, InstallPath, observer != nullptr ? *observer : unobserved).execute();
+    RunRecord record(os, window);
+    RecordedOs recordedOs(os, record);
+    RecordedWindow recordedWindow(window, record);
+    Run run(recordedOs, recordedWindow, record, InstallPath, observer != nullptr ? *observer : unobserved);
+    RunResult result;
+    result.reachedEnd = run.execute();
+    result.lastLogLine = run.lastLogLine();
+    result.clean = result.reachedEnd && result.lastLogLine == CompletionLine(0);
+    result.recordPath = record.kept() ? record.path() : std::string();
+    return result;
 }
 
 }  // namespace talvo

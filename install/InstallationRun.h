@@ -29,14 +29,19 @@ struct StepFailure {
     std::string target;   // the copy's target; empty for the others
 };
 
+// The shell reports a program it could not start with a number from 0 to 32.
+inline bool LaunchStarted(std::int32_t result)
+{
+    return result > 32;
+}
+
 // A program the run asked the shell to start, and the shell's answer.
 struct LaunchEvent {
     std::string program;
     std::optional<std::string> parameters;
     std::string workingFolder;
     std::int32_t result;
-    // The shell reports a program it could not start with a number from 0 to 32.
-    bool started() const { return result > 32; }
+    bool started() const { return LaunchStarted(result); }
 };
 
 // Lets a caller follow the run through the script and hear what it does without reading its log
@@ -57,12 +62,23 @@ public:
     virtual void runEnded(const std::string& lastLogLine) = 0;
 };
 
-// Carries out the script "data.txt" of the working directory against the installation folder.
+// How a run ended, for the window that started it.
+struct RunResult {
+    // The run reached its end, completed or aborted, with both buttons enabled again; false when a
+    // wrong header stopped it with both buttons disabled.
+    bool reachedEnd = false;
+    // It completed without a failure.
+    bool clean = false;
+    std::string lastLogLine;  // empty when it did not reach its end
+    std::string recordPath;   // empty when the run kept no record, or could not write it
+};
+
+// Carries out the script "data.txt" of the working directory against the installation folder,
+// and keeps its record there (RunRecord) once the folder has passed its test.
 // `InstallPath` is read afresh at every use: a folder choice made during one of the run's pumps
-// counts for the steps after it. Failures to open or read the script raise InOutError. True when
-// the run reached its end, completed or aborted, with both buttons enabled again; false when a
-// wrong header stopped it with both buttons disabled.
-bool RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
-                     RunObserver* observer = nullptr);
+// counts for the steps after it; the record stays in the folder it began in. Failures to open or
+// read the script raise InOutError.
+RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::string& InstallPath,
+                          RunObserver* observer = nullptr);
 
 }  // namespace talvo

@@ -34,6 +34,18 @@ struct RegistryValueInfo {
 struct FileResult {
     int error = 0;
     bool ok() const { return error == 0; }
+    // The file, or a folder on its way, does not exist: "file not found" (2), "path not found" (3).
+    bool absent() const { return error == 2 || error == 3; }
+};
+
+// A moment in local time, to the second.
+struct LocalTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
 };
 
 // A volume as the system names it, with the bytes this program may still write there and its
@@ -103,6 +115,19 @@ public:
     // The names of the programs that hold any of these files, each once, as the system names them;
     // empty when the system cannot tell.
     virtual std::vector<std::string> programsUsing(const std::vector<std::string>& paths) = 0;
+    // Appends `bytes` to the end of a file, creating it when absent; a file that is empty then is
+    // given `start` first (a text's byte-order mark). The file is opened for this one write, sharing
+    // reading, writing and deleting with every other program, and closed again: nothing is held
+    // back when this returns, and no other program finds the file in use between two writes.
+    virtual FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) = 0;
+    // Gives an existing file a new name, replacing a file of that name.
+    virtual FileResult renameFile(const std::string& from, const std::string& to) = 0;
+    // The label of the volume that holds an existing folder; none when it has none or the system
+    // cannot tell.
+    virtual std::optional<std::string> volumeLabel(const std::string& folder) = 0;
+    // This program's file version from its version resource ("1.0.0.0"); empty without one.
+    virtual std::string programVersion() = 0;
+    virtual LocalTime localTime() = 0;
 
     // Registry primitives. Open and create return no value when the system refuses.
     virtual std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,

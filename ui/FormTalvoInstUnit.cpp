@@ -486,9 +486,26 @@ void TFormTalvoInst::FormShow()
 void TFormTalvoInst::BitBtn1Click()
 {
     RunScope run(*this);
-    if (OnStartClick(os_, *this, InstallPath)) {
+    const RunResult result = OnStartClick(os_, *this, InstallPath);
+    if (result.reachedEnd) {
         run.reachedItsEnd();
     }
+    // The window goes as soon as the click returns; a run started inside this one leaves that to
+    // this one.
+    if (endAnnounced_ && runs_ == 1) {
+        endAfterRun(result);
+    }
+}
+
+void TFormTalvoInst::endAfterRun(const RunResult& result)
+{
+    const std::optional<std::string> text = OnEndAfterRun(os_, result);
+    if (!text) {
+        return;
+    }
+    flushLog();
+    loop_.holdEndRequest();
+    MessageBoxW(handle(), WideText(*text).c_str(), L"Talvo", MB_OK | MB_ICONWARNING);
 }
 
 void TFormTalvoInst::BitBtn2Click()

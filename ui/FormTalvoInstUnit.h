@@ -17,6 +17,8 @@
 
 namespace talvo {
 
+struct RunResult;
+
 // The installer's one window: the log, the progress bar and the three buttons, built from the
 // standard Win32 controls so that screen readers and tests can read them.
 class TFormTalvoInst : public WindowBase<TFormTalvoInst>, public WindowOperations, public MessageWaitObserver {
@@ -74,6 +76,8 @@ private:
     void refreshCursor();
     void flushLog() noexcept;
     void autoSizeLabel1();
+    // The program ends after this run, as the user asked during it.
+    void endAfterRun(const RunResult& result);
 
     void FormShow();
     void BitBtn1Click();

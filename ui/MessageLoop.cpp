@@ -25,6 +25,15 @@ void MessageLoop::pump(HWND dialog)
     }
 }
 
+void MessageLoop::holdEndRequest()
+{
+    MSG message;
+    if (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        ending_ = true;
+        exitCode_ = static_cast<int>(message.wParam);
+    }
+}
+
 int MessageLoop::run(HWND dialog)
 {
     MSG message;

@@ -14,6 +14,9 @@ public:
     int run(HWND dialog);
     // Asks the program to end; a run in progress still goes on to its end.
     void requestEnd() { PostQuitMessage(0); }
+    // Takes a request to end that still waits in the queue, so that a box shown before the end is
+    // not closed by it at once; the program ends all the same.
+    void holdEndRequest();
 
 private:
     void dispatch(HWND dialog, MSG& message);

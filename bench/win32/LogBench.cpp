@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "install/RunRecord.h"
 #include "platform/win32/Utf16.h"
+#include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeOsServices.h"
 #include "ui/FormTalvoInstUnit.h"
 #include "ui/MessageLoop.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kStartButton = 101;
 constexpr int kBareAppends = 20;
+constexpr int kRecordLines = 200;
 
 class Stopwatch {
 public:
@@ -80,6 +83,25 @@ double BareAppendMilliseconds(HINSTANCE instance)
     return times[kBareAppends / 2];
 }
 
+// The median time of one line appended to the run's record on disk, in milliseconds: each line
+// opens the file, writes and closes it again, so that it is there before the run goes on.
+double RecordLineMilliseconds()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::string path = Utf8FromWide(folder) + "log_bench_TalvoInstall.log";
+    Win32OsServices os;
+    std::vector<double> times;
+    for (int i = 0; i < kRecordLines; ++i) {
+        const Stopwatch watch;
+        AppendToRecord(os, path, "Gelöscht: C:\\Talvo\\Strecken\\Nord\\alt" + std::to_string(i) + ".str");
+        times.push_back(watch.seconds() * 1000);
+    }
+    os.deleteFile(path);
+    std::nth_element(times.begin(), times.begin() + kRecordLines / 2, times.end());
+    return times[kRecordLines / 2];
+}
+
 std::string ScriptWithRefusedDeletes(int entries)
 {
     std::string script = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
@@ -112,11 +134,14 @@ int Run(int entries)
     SendMessageW(form.handle(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED), reinterpret_cast<LPARAM>(start));
     const double run = watch.seconds();
 
-    // Five lines before the update section, three before the add-ons, one per entry and three at
-    // the end; the edit control counts the empty line after the last line end as well.
+    // Five lines before the update section, three before the add-ons, one per entry, two that
+    // point to the record and three at the end; the edit control counts the empty line after the
+    // last line end as well.
     const auto lines = static_cast<int>(SendMessageW(GetDlgItem(form.handle(), 103), EM_GETLINECOUNT, 0, 0));
-    const int expected = 5 + 3 + entries + 3 + 1;
+    const int expected = 5 + 3 + entries + 2 + 3 + 1;
     std::printf("one bare append to an edit control: %.1f ms (median of %d)\n", bareAppend, kBareAppends);
+    std::printf("one line appended to the run's record on disk: %.3f ms (median of %d)\n", RecordLineMilliseconds(),
+                kRecordLines);
     std::printf("run with %d refused delete entries: %.2f s (%.3f ms per entry), %d log lines\n", entries, run,
                 run * 1000 / std::max(entries, 1), lines);
     if (lines != expected) {

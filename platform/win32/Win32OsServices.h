@@ -32,6 +32,11 @@ public:
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
     bool fileInUse(const std::string& path) override;
     std::vector<std::string> programsUsing(const std::vector<std::string>& paths) override;
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override;
+    FileResult renameFile(const std::string& from, const std::string& to) override;
+    std::optional<std::string> volumeLabel(const std::string& folder) override;
+    std::string programVersion() override;
+    LocalTime localTime() override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;

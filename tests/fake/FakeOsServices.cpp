@@ -204,6 +204,16 @@ void FakeOsServices::releaseFile(const std::string& path)
     holders_.erase(keyOf(path));
 }
 
+void FakeOsServices::failAppendTo(const std::string& path, int code)
+{
+    appendFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::setVolumeLabel(const std::string& drive, std::string label)
+{
+    volumeLabels_[Fold(drive)] = std::move(label);
+}
+
 void FakeOsServices::setFileSize(const std::string& path, std::uint64_t size)
 {
     nodes_.at(keyOf(path)).size = size;
@@ -290,6 +300,13 @@ std::map<std::string, std::string> FakeOsServices::files() const
             result[key] = node.content;
         }
     }
+    return result;
+}
+
+std::map<std::string, std::string> FakeOsServices::filesExcept(const std::string& path) const
+{
+    std::map<std::string, std::string> result = files();
+    result.erase(keyOf(path));
     return result;
 }
 
@@ -543,6 +560,70 @@ std::vector<std::string> FakeOsServices::programsUsing(const std::vector<std::st
         }
     }
     return programs;
+}
+
+// Not traced: the run's record is written between the run's actions, which the traces show.
+FileResult FakeOsServices::appendToFile(const std::string& path, const std::string& start, const std::string& bytes)
+{
+    const std::string key = keyOf(path);
+    const auto it = nodes_.find(key);
+    int error = 0;
+    if (TooLongForWindows(path)) {
+        error = kNameTooLong;
+    } else if (const auto failure = appendFailures_.find(key); failure != appendFailures_.end()) {
+        error = failure->second;
+    } else if (!parentIsDirectory(key)) {
+        error = kErrorPathNotFound;
+    } else if (it != nodes_.end() && (it->second.directory || it->second.options.readOnly)) {
+        error = kErrorAccessDenied;
+    } else if (holders_.count(key) != 0) {
+        error = kErrorSharingViolation;
+    }
+    if (error != 0) {
+        return FileResult{error};
+    }
+    std::string& content = nodes_[key].content;
+    if (content.empty()) {
+        content = start;
+    }
+    content += bytes;
+    return FileResult{};
+}
+
+// Windows refuses to rename a file onto a read-only one, and to rename a file that another
+// program holds or onto one.
+FileResult FakeOsServices::renameFile(const std::string& from, const std::string& to)
+{
+    const std::string fromKey = keyOf(from);
+    const std::string toKey = keyOf(to);
+    const auto source = nodes_.find(fromKey);
+    const auto existing = nodes_.find(toKey);
+    int error = 0;
+    if (source == nodes_.end()) {
+        error = parentIsDirectory(fromKey) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (!parentIsDirectory(toKey)) {
+        error = kErrorPathNotFound;
+    } else if (source->second.directory ||
+               (existing != nodes_.end() && (existing->second.directory || existing->second.options.readOnly))) {
+        error = kErrorAccessDenied;
+    } else if (holders_.count(fromKey) != 0 || holders_.count(toKey) != 0) {
+        error = holders_.count(fromKey) != 0 ? kErrorSharingViolation : kErrorAccessDenied;
+    }
+    trace_.add("rename " + from + " -> " + to + (error != 0 ? " (failed)" : ""));
+    if (error == 0 && fromKey != toKey) {
+        nodes_[toKey] = source->second;
+        nodes_.erase(fromKey);
+    }
+    return FileResult{error};
+}
+
+std::optional<std::string> FakeOsServices::volumeLabel(const std::string& folder)
+{
+    const auto label = volumeLabels_.find(Fold(absoluteOf(folder).substr(0, 2)));
+    if (label == volumeLabels_.end() || label->second.empty()) {
+        return std::nullopt;
+    }
+    return label->second;
 }
 
 // ---- registry ------------------------------------------------------------------------------------

@@ -58,6 +58,13 @@ public:
     // system names `program` as the holder; an empty name: it names none, as under Wine.
     void holdFile(const std::string& path, std::string program = {});
     void releaseFile(const std::string& path);
+    // Makes appending to this file fail with this error number, as a full disk or a folder the
+    // program may not write to does.
+    void failAppendTo(const std::string& path, int code);
+    // The label of the volume of every folder on this drive ("C:").
+    void setVolumeLabel(const std::string& drive, std::string label);
+    std::string version = "1.0.0.0";
+    LocalTime clock{2026, 12, 19, 9, 5, 7};
     // Sizes and space. A file's size is its content's length unless set: a big file needs no big
     // content. Every drive is a volume of its own with plenty of room; a volume added at a folder
     // is mounted there, and holds what lies below it. The run's copies and deletions take up and
@@ -79,6 +86,8 @@ public:
     bool isReadOnly(const std::string& path) const;
     // Every file with its content, by its resolved path in upper case ("C:/TALVO/A.STR").
     std::map<std::string, std::string> files() const;
+    // The same without one file, such as the record that every run past its folder test keeps.
+    std::map<std::string, std::string> filesExcept(const std::string& path) const;
     std::uint64_t now() const { return now_; }
     // Lets virtual time pass as a slow operation of the system would.
     void advance(std::uint64_t milliseconds) { now_ += milliseconds; }
@@ -108,6 +117,11 @@ public:
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override;
     bool fileInUse(const std::string& path) override;
     std::vector<std::string> programsUsing(const std::vector<std::string>& paths) override;
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override;
+    FileResult renameFile(const std::string& from, const std::string& to) override;
+    std::optional<std::string> volumeLabel(const std::string& folder) override;
+    std::string programVersion() override { return version; }
+    LocalTime localTime() override { return clock; }
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;
@@ -163,7 +177,9 @@ private:
     std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, int> copyFailures_;
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
-    std::map<std::string, Volume> volumes_;       // by the key of the folder it is mounted at
+    std::map<std::string, int> appendFailures_;
+    std::map<std::string, std::string> volumeLabels_;  // by upper-cased drive
+    std::map<std::string, Volume> volumes_;            // by the key of the folder it is mounted at
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
     std::uint32_t nextTemporaryNumber_ = 0x3A7;

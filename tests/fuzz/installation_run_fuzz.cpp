@@ -197,6 +197,21 @@ public:
         Check(inAFolder(path), "file tested for use", "outside the installation folders: " + path);
         return FakeOsServices::fileInUse(path);
     }
+    // The run's record lies in the folder that passed the run's first test.
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override
+    {
+        checkReadable(path, "record written");
+        Check(inAFolder(path), "record written", "outside the installation folders: " + path);
+        return FakeOsServices::appendToFile(path, start, bytes);
+    }
+    FileResult renameFile(const std::string& from, const std::string& to) override
+    {
+        checkReadable(from, "record renamed");
+        checkReadable(to, "record renamed to");
+        checkInside(from, "record renamed");
+        checkInside(to, "record renamed to");
+        return FakeOsServices::renameFile(from, to);
+    }
     std::unique_ptr<ByteSource> openTextFile(const std::string& path) override
     {
         checkReadable(path, "script opened");
@@ -420,12 +435,14 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
     Check(secondRuns <= 1, "a pump action ran twice");
 
     // The box is answered with Abbrechen: the run that showed it must have ended before it changed
-    // anything, and before its first pump, where anything else could have happened.
+    // anything, and before its first pump, where anything else could have happened. Only its record
+    // has been written, in the folder it was given.
     const bool boxShown = std::any_of(trace.events.begin(), trace.events.end(),
                                       [](const std::string& event) { return event.rfind("retry box ", 0) == 0; });
     if (boxShown) {
         Check(parameter & 0x80, "a box for files in use with none in use");
-        Check(window.pumps == 0 && os.files() == before && window.log.back() == "Installation abgebrochen",
+        Check(window.pumps == 0 && os.filesExcept(installPath + "\\TalvoInstall.log") == before &&
+                  window.log.back() == "Installation abgebrochen",
               "a run cancelled for files in use changed something");
         Check(std::none_of(trace.events.begin(), trace.events.end(),
                            [](const std::string& event) { return event.rfind("launch ", 0) == 0; }),

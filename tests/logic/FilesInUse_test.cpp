@@ -103,7 +103,7 @@ TEST(FilesInUse, CancelEndsTheRunBeforeAnyChange)
                     "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n" +
                     kAsk});
     EXPECT_FALSE(machine.changedAnything());
-    EXPECT_EQ(machine.os.files(), before);
+    EXPECT_EQ(machine.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
     EXPECT_TRUE(machine.eventsStartingWith("error box").empty());
     const Lines end(machine.window.log.end() - 3, machine.window.log.end());
     EXPECT_EQ(end, (Lines{"--------------------------------", "", "Installation abgebrochen"}));

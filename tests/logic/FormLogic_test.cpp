@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,35 @@ TEST_F(FormLogicTest, RefusedRegistrationEndsTheClickBeforeTheRun)
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(window.log, std::vector<std::string>{"vorher"});
     EXPECT_EQ(std::count(trace.events.begin(), trace.events.end(), "open D:\\CD\\data.txt"), 0);
+}
+
+// After a close during the run the window goes when the run ends: a run that did not simply
+// complete shows its last line and where its record is first; the record says why it ends there.
+TEST_F(FormLogicTest, EndAfterACloseShowsTheResultOfARunThatFailed)
+{
+    struct Case {
+        const char* script;
+        std::optional<std::string> box;
+    };
+    const Case cases[] = {
+        {"[Updates]\r\n[Add-Ons]\r\n", std::nullopt},
+        {"[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n",
+         "Installation mit 1 Fehler abgeschlossen\n\nEinzelheiten stehen in C:\\Talvo\\TalvoInstall.log."},
+    };
+    // The file missing on the CD is found before the first change; the player goes on past it.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.script);
+        os.removeTree("C:\\Talvo\\TalvoInstall.log");
+        os.addFile("D:\\CD\\data.txt", row.script);
+        InstallPath = "C:\\Talvo";
+        const RunResult result = OnStartClick(os, window, InstallPath);
+
+        EXPECT_EQ(OnEndAfterRun(os, result), row.box);
+        const std::string record = os.contentOf("C:\\Talvo\\TalvoInstall.log");
+        const std::string last = "\r\n" + window.log.back() + "\r\nBeendet nach Schließen während der Installation\r\n";
+        EXPECT_EQ(record.substr(record.size() - std::min(record.size(), last.size())), last);
+    }
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ TEST(InstallationRunFailures, UnsafeEntriesOfEverySectionAreRefused)
         fixture.run();
         EXPECT_EQ(fixture.launches(), Lines{});
         EXPECT_FALSE(fixture.touchedAfter(0));
-        EXPECT_EQ(fixture.os.files(), before);
+        EXPECT_EQ(fixture.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
         const Lines& log = fixture.window.log;
         EXPECT_NE(std::find(log.begin(), log.end(), "Eintrag übersprungen (unzulässiger Pfad): " + row.shown),
                   log.end());
@@ -506,9 +506,9 @@ TEST(InstallationRunFailures, RefusedEntryIsShownCut)
     fixture.run();
     const Lines& log = fixture.window.log;
     const std::string refused = "Eintrag übersprungen (unzulässiger Pfad): ";
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(log[log.size() - 5], refused + hostile.substr(0, 200) + "…");
-    EXPECT_EQ(log[log.size() - 4], refused + "..\\kurz");
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[log.size() - 7], refused + hostile.substr(0, 200) + "…");
+    EXPECT_EQ(log[log.size() - 6], refused + "..\\kurz");
     EXPECT_EQ(fixture.observer.refusedEntries, (Lines{hostile.substr(0, 200) + "…", "..\\kurz"}));
     EXPECT_EQ(fixture.observer.loggedProblems, fixture.problemLines());
 }

@@ -90,10 +90,17 @@ Events AddOn(const std::string& installPath, const std::string& package)
            NoManagerWindow() + Events{"pump"};
 }
 
+// A run past its folder test that does not simply complete points to its record.
+Events PointToRecord()
+{
+    return {"log ", "log Protokoll: C:\\Talvo\\TalvoInstall.log"};
+}
+
 Events Completion(const std::string& last = "Installation abgeschlossen")
 {
-    return {std::string("close ") + kScript, "progress 0", "log --------------------------------", "log ",
-            "log " + last};
+    const Events pointer = last == "Installation abgeschlossen" ? Events{} : PointToRecord();
+    return Events{std::string("close ") + kScript, "progress 0"} + pointer +
+           Events{"log --------------------------------", "log ", "log " + last};
 }
 
 Events Abort(const char* box = "Talvo-Verzeichnis konnte nicht ermittelt werden. Installation abgebrochen!")
@@ -309,7 +316,7 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
                                    "log ",
                                    "log Start fehlgeschlagen (Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
                                    "log "} +
-                            EntryTail() + NextLine() + AddOnsStart() +
+                            EntryTail() + NextLine() + AddOnsStart() + PointToRecord() +
                             Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") +
                             EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));

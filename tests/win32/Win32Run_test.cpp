@@ -124,10 +124,11 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
 
     // No updater window exists, so the waits never sleep.
     EXPECT_EQ(os.sleeps, (std::vector<unsigned>{4000, 4000, 4000, 6000, 4000}));
-    const std::vector<std::string> tail(window.log.end() - 4, window.log.end());
+    const std::vector<std::string> tail(window.log.end() - 6, window.log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{
-                        "Löschen fehlgeschlagen (Zugriff verweigert): " + install + "\\geschuetzt.dat",
-                        "--------------------------------", "", "Installation mit 1 Fehler abgeschlossen"}));
+                        "Löschen fehlgeschlagen (Zugriff verweigert): " + install + "\\geschuetzt.dat", "",
+                        "Protokoll: " + install + "\\TalvoInstall.log", "--------------------------------", "",
+                        "Installation mit 1 Fehler abgeschlossen"}));
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(window.progressMax, 9);
@@ -228,7 +229,7 @@ TEST_F(Win32Run, RefusesDeviceNames)
         EXPECT_NE(std::find(window.log.begin(), window.log.end(), refused + entry), window.log.end()) << entry;
     }
     EXPECT_EQ(window.log.back(), "Installation mit 3 Fehlern abgeschlossen");
-    EXPECT_EQ(FileNames(install), std::vector<std::string>{"talvo.exe"});
+    EXPECT_EQ(FileNames(install), (std::vector<std::string>{"TalvoInstall.log", "talvo.exe"}));
 }
 
 // A copy whose source is missing leaves no folders behind that the run made for it; a folder
@@ -246,6 +247,69 @@ TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
     EXPECT_EQ(window.log.back(), "Installation mit 2 Fehlern abgeschlossen");
     EXPECT_EQ(FileNames(install + "\\Strecken"), std::vector<std::string>{});
     EXPECT_EQ(FileNames(install + "\\Fremd\\Neu"), std::vector<std::string>{"belegt.txt"});
+}
+
+// The record as Notepad reads it: UTF-8 with its byte-order mark at the start only, CR LF line
+// ends, and the folder's name beyond the code page as it is.
+TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
+{
+    const std::string folder = root / "Łódź Талво";
+    MakeFolders({folder});
+    WriteTextFile(folder + "\\talvo.exe", "MZ");
+    cdFile("data.txt", "[Updates]\r\na.str\r\nfehlt.str\r\n[Add-Ons]\r\n");
+    cdFile("a.str", "Strecke");
+    // The look before the first change finds the file missing on the CD; the player goes on.
+    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    {
+        InFolder inCd(cd);
+        RunInstallation(os, window, folder);
+        RunInstallation(os, window, folder);
+    }
+
+    const std::string bytes = ReadTextFile(folder + "\\TalvoInstall.log");
+    ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.find("\xEF\xBB\xBF", 3), std::string::npos);
+    std::vector<std::string> lines;
+    for (std::size_t at = 3; at < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF at its end";
+        lines.push_back(bytes.substr(at, end - at));
+        EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
+        at = end + 2;
+    }
+    // The test program has no version resource.
+    const std::string header = ", TalvoInstall , CD: " + cd + ", Ordner: " + folder + " ====";
+    const auto run = [&](const char* replaced) {
+        return std::vector<std::string>{
+            "",
+            "Starte Programm-Update, bitte warten",
+            "",
+            "Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
+            "",
+            "Kopiert: " + cd + "\\a.str -> " + folder + "\\a.str" + replaced,
+            "Kopieren fehlgeschlagen (Datei nicht gefunden): " + cd + "\\fehlt.str -> " + folder + "\\fehlt.str",
+            "",
+            "Starte Add-On-Pakete, bitte warten",
+            "",
+            "",
+            "Protokoll: " + folder + "\\TalvoInstall.log",
+            "--------------------------------",
+            "",
+            "Installation mit 1 Fehler abgeschlossen",
+        };
+    };
+    const std::size_t runLines = run("").size() + 1;
+    ASSERT_EQ(lines.size(), 2 * runLines);
+    for (const auto& [start, replaced] : {std::pair{std::size_t{0}, ""}, std::pair{runLines, " (ersetzt)"}}) {
+        const std::string& first = lines[start];
+        EXPECT_EQ(first.substr(0, 5), "==== ") << first;
+        ASSERT_GT(first.size(), header.size());
+        EXPECT_EQ(first.substr(first.size() - header.size()), header);
+        const std::vector<std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(start) + 1,
+                                            lines.begin() + static_cast<std::ptrdiff_t>(start + runLines));
+        EXPECT_EQ(body, run(replaced));
+    }
+    EXPECT_EQ(window.log.back(), "Installation mit 1 Fehler abgeschlossen");
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     totals.windowPolls = record.windowPolls;
     totals.ranSections = record.ranSections;
     totals.completionLine = record.completionLine;
+    totals.installerRecord = record.installerRecord;
     writer.end(totals);
     return totals.exitStatus();
 }

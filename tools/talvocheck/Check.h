@@ -50,6 +50,8 @@ struct ReportTotals {
     bool ranSections = false;
     // The run's last line, when it completed.
     std::optional<std::string> completionLine;
+    // The record the installer keeps of its run: its own file, not a change of the CD.
+    std::optional<std::string> installerRecord;
     // The installer's own message when the script cannot be opened or read.
     std::optional<std::string> failure;
     // 0 clean, 1 warnings only, 2 errors, 3 the script could not be read.

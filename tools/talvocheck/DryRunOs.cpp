@@ -218,6 +218,44 @@ FileResult DryRunOs::deleteFile(const std::string& path)
     return FileResult{};
 }
 
+// Only the installer's record of its run is appended to: the file is there for the entries after
+// it (a delete entry naming it deletes it), but it is no action of the CD's.
+FileResult DryRunOs::appendToFile(const std::string& path, const std::string&, const std::string&)
+{
+    if (TooLongForWindows(path)) {
+        return FileResult{kNameTooLong};
+    }
+    const Lookup file = lookUp(path);
+    if (file.state.kind == PathKind::Directory || file.state.readOnly) {
+        return FileResult{kErrorAccessDenied};
+    }
+    if (kindOf(ParentOf(path)) != PathKind::Directory) {
+        return FileResult{kErrorPathNotFound};
+    }
+    if (!record_.installerRecord) {
+        record_.installerRecord = path;
+    }
+    if (file.state.kind == PathKind::Missing) {
+        change(path, {PathKind::File});
+    }
+    return FileResult{};
+}
+
+FileResult DryRunOs::renameFile(const std::string& from, const std::string& to)
+{
+    const Lookup file = lookUp(from);
+    const Lookup onto = lookUp(to);
+    if (file.state.kind != PathKind::File) {
+        return FileResult{file.state.kind == PathKind::Missing ? kErrorFileNotFound : kErrorAccessDenied};
+    }
+    if (onto.state.kind == PathKind::Directory || onto.state.readOnly) {
+        return FileResult{kErrorAccessDenied};
+    }
+    change(to, file.state);
+    change(from, {});
+    return FileResult{};
+}
+
 std::optional<std::uint64_t> DryRunOs::fileSize(const std::string& path)
 {
     if (TooLongForWindows(path)) {

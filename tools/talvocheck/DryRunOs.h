@@ -40,6 +40,12 @@ public:
     // No program holds a file of a dry run.
     bool fileInUse(const std::string&) override { return false; }
     std::vector<std::string> programsUsing(const std::vector<std::string>&) override { return {}; }
+    FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) override;
+    FileResult renameFile(const std::string& from, const std::string& to) override;
+    // The header of the installer's record names none of these; a dry run writes no record.
+    std::optional<std::string> volumeLabel(const std::string&) override { return {}; }
+    std::string programVersion() override { return {}; }
+    LocalTime localTime() override { return {}; }
 
     // The run touches no registry; a dry run has none.
     std::optional<RegistryKey> regOpenKey(RegistryKey, const std::string&, RegistryAccess) override { return {}; }

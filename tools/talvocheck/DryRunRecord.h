@@ -94,6 +94,8 @@ public:
     int windowPolls = 0;
     bool ranSections = false;  // a line read for a section after the header
     std::optional<std::string> completionLine;
+    // The record that the installer keeps of its run, its own file and no change of the CD.
+    std::optional<std::string> installerRecord;
 
 private:
     LineDone lineDone_;

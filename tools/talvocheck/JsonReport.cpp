@@ -189,6 +189,7 @@ public:
             Field("leastRunTimeMs", std::to_string(totals.leastRunTimeMs)),
             Field("windowPolls", std::to_string(totals.windowPolls)),
             Field("completionLine", JsonOrNull(totals.completionLine)),
+            Field("installerRecord", JsonOrNull(totals.installerRecord)),
             Field("failure", JsonOrNull(totals.failure)),
             Field("status", std::to_string(totals.exitStatus())),
         };

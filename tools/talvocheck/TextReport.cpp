@@ -212,7 +212,12 @@ public:
             sink_(out + kCannotRead);
             return;
         }
-        sink_("\n" + Summary(totals));
+        std::string out = "\n";
+        if (totals.installerRecord) {
+            out += "Installer's record:  " + *totals.installerRecord +
+                   " (the installer's own file, appended to by every run; no change of the CD)\n";
+        }
+        sink_(out + Summary(totals));
     }
 
 private:

@@ -1,0 +1,81 @@
+#include "install/RecordedRun.h"
+
+#include "install/InstallationRun.h"
+#include "platform/LogText.h"
+
+namespace talvo {
+
+// A folder that cannot be created raises the system's error, and no line is written for it.
+void RecordedOs::createDirectory(const std::string& path)
+{
+    os_.createDirectory(path);
+    record_.add("Ordner angelegt: " + path);
+}
+
+// Asked of the size rather than the file test: a file whose date the file test refuses is
+// replaced all the same.
+FileResult RecordedOs::copyFile(const std::string& source, const std::string& target)
+{
+    const bool replaces = os_.fileSize(target).has_value();
+    const FileResult result = os_.copyFile(source, target);
+    if (result.ok()) {
+        std::string line = "Kopiert: " + source;
+        line += " -> ";
+        line += target;
+        if (replaces) {
+            line += " (ersetzt)";
+        }
+        record_.add(line);
+    }
+    return result;
+}
+
+// A failed delete is in the run's log, and with it in the record; a file that was not there is no
+// failure, and so only the record names it.
+FileResult RecordedOs::deleteFile(const std::string& path)
+{
+    const FileResult result = os_.deleteFile(path);
+    if (result.ok()) {
+        record_.add("Gelöscht: " + path);
+    } else if (result.absent()) {
+        record_.add("Nicht vorhanden: " + path);
+    }
+    return result;
+}
+
+std::int32_t RecordedOs::launch(const std::string& file, const std::optional<std::string>& parameters,
+                                const std::string& workingFolder)
+{
+    const std::int32_t result = os_.launch(file, parameters, workingFolder);
+    // A program that could not be started is in the run's log.
+    if (LaunchStarted(result)) {
+        std::string line = "Gestartet: " + file;
+        if (parameters) {
+            line += " ";
+            line += *parameters;
+        }
+        record_.add(line);
+    }
+    return result;
+}
+
+void RecordedWindow::logLine(const std::string& text)
+{
+    logLine(text, text);
+}
+
+void RecordedWindow::logLine(const std::string& shown, const std::string& whole)
+{
+    window_.logLine(shown);
+    record_.add(whole);
+}
+
+void RecordedWindow::pointToRecord()
+{
+    if (record_.kept()) {
+        logLine("");
+        logLine("Protokoll: " + ShownInLog(record_.path()), "Protokoll: " + record_.path());
+    }
+}
+
+}  // namespace talvo

@@ -1,0 +1,104 @@
+#include "install/RunRecord.h"
+
+#include "install/EntryPaths.h"
+#include "install/FailureReasons.h"
+#include "platform/LogText.h"
+#include "platform/WindowsPath.h"
+
+namespace talvo {
+
+const char* const kRecordName = "TalvoInstall.log";
+const char* const kOlderRecordName = "TalvoInstall.alt.log";
+
+namespace {
+
+// UTF-8 with its byte-order mark and CR LF line ends: Notepad of every Windows version shows such a
+// file as it is, while one without the mark it reads in the code page.
+const char* const kByteOrderMark = "\xEF\xBB\xBF";
+
+// "YYYY-MM-DD HH:MM:SS", figure by figure: the formatting functions of the C++ library would add
+// more to the program than the whole record does.
+std::string Shown(const LocalTime& time)
+{
+    char text[] = "0000-00-00 00:00:00";
+    const int fields[] = {time.year, time.month, time.day, time.hour, time.minute, time.second};
+    const int ends[] = {4, 7, 10, 13, 16, 19};
+    for (int i = 0; i < 6; ++i) {
+        int value = fields[i];
+        for (int at = ends[i] - 1; at >= (i == 0 ? 0 : ends[i] - 2); --at, value /= 10) {
+            text[at] = static_cast<char>('0' + value % 10);
+        }
+    }
+    return text;
+}
+
+// A line break or a NUL inside a line would split it or end it for the reader.
+std::string RecordLine(const std::string& line)
+{
+    std::string bytes = line;
+    for (char& c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
+    }
+    return bytes + "\r\n";
+}
+
+}  // namespace
+
+FileResult AppendToRecord(OsServices& os, const std::string& path, const std::string& line)
+{
+    return os.appendToFile(path, kByteOrderMark, RecordLine(line));
+}
+
+void RunRecord::begin(const std::string& installFolder, const std::string& sourceFolder)
+{
+    path_ = JoinPath(installFolder, kRecordName);
+    begun_ = true;
+    // Like every path of the run, one longer than Windows allows never reaches the system.
+    if (TooLongForWindows(path_)) {
+        giveUp(kNameTooLong);
+        return;
+    }
+    // A record kept for years would grow without end; the runs before stay in the older file. When
+    // that name cannot be given, the record goes on in the large file rather than lose a run.
+    const std::string older = JoinPath(installFolder, kOlderRecordName);
+    const std::optional<std::uint64_t> size = os_.fileSize(path_);
+    if (size && *size > kRecordLimit && !TooLongForWindows(older)) {
+        os_.renameFile(path_, older);
+    }
+    std::string header = "==== ";
+    header += Shown(os_.localTime());
+    header += ", TalvoInstall ";
+    header += os_.programVersion();
+    header += ", CD: ";
+    header += sourceFolder;
+    if (const std::optional<std::string> label = os_.volumeLabel(sourceFolder)) {
+        header += " (" + *label + ")";
+    }
+    header += ", Ordner: ";
+    header += installFolder;
+    header += " ====";
+    add(header);
+}
+
+void RunRecord::add(const std::string& line)
+{
+    if (!kept()) {
+        return;
+    }
+    const FileResult result = AppendToRecord(os_, path_, line);
+    if (!result.ok()) {
+        giveUp(result.error);
+    }
+}
+
+// The reason in the words of the run's failure lines, and no count among the run's failures, as
+// nothing of the CD failed.
+void RunRecord::giveUp(int error)
+{
+    givenUp_ = true;
+    window_.logLine("Protokoll konnte nicht geschrieben werden (" + FailureReason(error) + "): " + ShownInLog(path_));
+}
+
+}  // namespace talvo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/OsServices.h"
+#include "platform/WindowOperations.h"
+
+namespace talvo {
+
+// The record's file in the installation folder, and the name it is given when it has grown past
+// kRecordLimit at the start of a run, replacing an older one.
+extern const char* const kRecordName;
+extern const char* const kOlderRecordName;
+constexpr std::uint64_t kRecordLimit = 1024 * 1024;
+
+// The record that every run past its folder test keeps in the installation folder: what a player
+// can send when asking for help, and what shows afterwards what a CD changed. A header names the
+// time, the program's version, the CD and the folder; then come every line the run logs and each
+// change it makes that the log does not show. Each line is the system's before the run does
+// anything further, so a run that is killed leaves its record up to its last action. A record that
+// cannot be written is given up with one line in the window, and the run goes on without it: the
+// record never changes what the run does.
+class RunRecord {
+public:
+    // `window` is where a record that cannot be written says so.
+    RunRecord(OsServices& os, WindowOperations& window) : os_(os), window_(window) {}
+
+    // Starts the run's part of the record in `installFolder`, after a record grown too large has
+    // been given its older name.
+    void begin(const std::string& installFolder, const std::string& sourceFolder);
+    // Appends a line, with its paths whole and each byte below 0x20 as "?"; nothing before begin or
+    // once the record has been given up.
+    void add(const std::string& line);
+    // The record has been begun and every line so far is in it.
+    bool kept() const { return begun_ && !givenUp_; }
+    const std::string& path() const { return path_; }
+
+private:
+    // The line in the window is the run's only one about the record.
+    void giveUp(int error);
+
+    OsServices& os_;
+    WindowOperations& window_;
+    std::string path_;
+    bool begun_ = false;
+    bool givenUp_ = false;
+};
+
+// Appends one line to the record at `path`, made as RunRecord makes its lines.
+FileResult AppendToRecord(OsServices& os, const std::string& path, const std::string& line);
+
+}  // namespace talvo
