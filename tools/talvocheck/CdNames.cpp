@@ -1,5 +1,7 @@
 #include "tools/talvocheck/CdNames.h"
 
+#include <deque>
+#include <map>
 #include <unordered_map>
 
 #include "platform/UnicodeCase.h"
@@ -10,25 +12,61 @@ namespace talvo::check {
 
 namespace {
 
-// Deeper than any CD's folders; a link that leads back up must not make the walk endless.
-constexpr int kDeepestFolder = 32;
+struct Folder {
+    std::string host;
+    std::string shown;
+};
 
+// Real folders first, depth first in the listing's order; the folders behind links after them,
+// so that a link to a folder of the CD finds it visited under its own name. A folder already
+// visited, by a link to itself or to a parent among others, is not entered again: two such links
+// would otherwise double the walk at every level.
 class Walker {
 public:
     explicit Walker(CdNames& names) : names_(names) {}
 
-    void walk(const std::string& hostFolder, const std::string& shownFolder, int depth)
+    void walkAll(const Folder& root)
     {
-        const std::optional<std::vector<HostEntry>> entries = ListHostFolder(hostFolder);
+        if (const std::optional<HostFileId> id = IdentifyHostFile(root.host)) {
+            visited_.emplace(*id, root.shown);
+        }
+        walk(root);
+        while (!links_.empty()) {
+            const Folder link = std::move(links_.front());
+            links_.pop_front();
+            if (enter(link)) {
+                walk(link);
+            }
+        }
+    }
+
+private:
+    // False for a folder visited already, which is then named as a loop.
+    bool enter(const Folder& folder)
+    {
+        const std::optional<HostFileId> id = IdentifyHostFile(folder.host);
+        if (!id) {
+            return true;  // the listing tells it cannot be read
+        }
+        const auto [place, added] = visited_.emplace(*id, folder.shown);
+        if (!added) {
+            names_.linkLoops.push_back({folder.shown, place->second});
+        }
+        return added;
+    }
+
+    void walk(const Folder& folder)
+    {
+        const std::optional<std::vector<HostEntry>> entries = ListHostFolder(folder.host);
         if (!entries) {
-            names_.unreadable.push_back({hostFolder, shownFolder});
+            names_.unreadable.push_back({folder.host, folder.shown});
             return;
         }
         // Each name as Windows compares it, in the order of the listing.
         std::unordered_map<std::string, std::size_t> byWindowsName;
         std::vector<std::vector<std::string>> groups;
         for (const HostEntry& entry : *entries) {
-            const std::string shown = JoinHostPath(shownFolder, HostNameAsUtf8(entry.name).value_or(entry.name));
+            const std::string shown = JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name));
             if (const std::optional<std::string> name = HostNameAsUtf8(entry.name)) {
                 const std::string key = FoldCase(WithoutTrailingBlanksAndDots(*name));
                 if (!key.empty()) {
@@ -46,15 +84,22 @@ public:
             }
         }
         for (const HostEntry& entry : *entries) {
-            if (entry.directory && depth < kDeepestFolder) {
-                walk(JoinHostPath(hostFolder, entry.name),
-                     JoinHostPath(shownFolder, HostNameAsUtf8(entry.name).value_or(entry.name)), depth + 1);
+            if (!entry.directory) {
+                continue;
+            }
+            Folder below{JoinHostPath(folder.host, entry.name),
+                         JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name))};
+            if (entry.link) {
+                links_.push_back(std::move(below));
+            } else if (enter(below)) {
+                walk(below);
             }
         }
     }
 
-private:
     CdNames& names_;
+    std::map<HostFileId, std::string> visited_;  // each folder's identity, and where it was first found
+    std::deque<Folder> links_;
 };
 
 }  // namespace
@@ -62,7 +107,7 @@ private:
 CdNames ScanCdNames(const std::string& hostRoot, const std::string& typedRoot)
 {
     CdNames names;
-    Walker(names).walk(hostRoot, typedRoot, 0);
+    Walker(names).walkAll({hostRoot, typedRoot});
     return names;
 }
 

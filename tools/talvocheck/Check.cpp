@@ -55,10 +55,12 @@ public:
             if (line.number() == lastNumber()) {
                 findings_.checkEnd(line);
             }
-            count(line);
+            count(line.findings);
             writer_.line(line);
         }
         held_.clear();
+        totals_.cdFindings = findings_.cdFindings();
+        count(totals_.cdFindings);
     }
 
 private:
@@ -79,13 +81,13 @@ private:
     void emit(ReportLine& line)
     {
         findings_.check(line);
-        count(line);
+        count(line.findings);
         writer_.line(line);
     }
 
-    void count(const ReportLine& line)
+    void count(const std::vector<Finding>& findings)
     {
-        for (const Finding& finding : line.findings) {
+        for (const Finding& finding : findings) {
             ++(finding.severity == Severity::Error ? totals_.errors : totals_.warnings);
         }
     }

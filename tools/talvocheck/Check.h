@@ -12,15 +12,37 @@ namespace talvo::check {
 
 enum class Severity { Warning, Error };
 
+// Where a finding points: a place in the script, both as the author's editor shows it (where an
+// LF on its own ends a line too) and as the installer reads it (which ends lines only at CR); or
+// a path of the CD folder, for what concerns the CD as a whole.
+struct Place {
+    std::int64_t line = 0;  // the installer's line; 0 for a path of the CD
+    std::int64_t editorLine = 0;
+    std::int64_t column = 1;  // 1-based, in the characters of the editor's line
+    std::string path;         // a path of the CD as the folder was typed ("cd/Strecken"), UTF-8
+    bool onCd() const { return line == 0; }
+};
+
+// What a finding adds below its one line: why, what the installer logs, how to mend it, and what
+// follows from it elsewhere.
+struct Note {
+    std::string text;
+    std::optional<Place> place;  // none: the finding's own
+};
+
 struct Finding {
     Severity severity;
     const char* code;  // stable, for pipelines: "missing-source", "utf-8", ...
-    std::string text;  // UTF-8
+    std::string text;  // what is wrong, naming the entry; UTF-8
+    Place place;
+    std::vector<Note> notes;
+    std::string fix;  // how to mend it, shown as the last note; may be empty
 };
 
 struct ReportLine {
-    std::string text;      // as the installer's reader returns it: decoded to UTF-8
-    bool pastEnd = false;  // read by the run after the last line: an empty text
+    std::string text;             // as the installer's reader returns it: decoded to UTF-8
+    bool pastEnd = false;         // read by the run after the last line: an empty text
+    std::int64_t editorLine = 0;  // where the line begins as an editor shows the file
     LineRecord record;
     std::vector<Finding> findings;
     std::int64_t number() const { return record.number; }
@@ -54,6 +76,8 @@ struct ReportTotals {
     std::optional<std::string> installerRecord;
     // The installer's own message when the script cannot be opened or read.
     std::optional<std::string> failure;
+    // What concerns the CD folder as a whole, at its paths; counted above.
+    std::vector<Finding> cdFindings;
     // 0 clean, 1 warnings only, 2 errors, 3 the script could not be read.
     int exitStatus() const { return failure ? 3 : errors > 0 ? 2 : warnings > 0 ? 1 : 0; }
 };

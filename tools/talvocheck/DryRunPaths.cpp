@@ -167,4 +167,27 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
     return {*found.hostPath, 0};
 }
 
+HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
+{
+    const Located where = locate(windowsPath);
+    if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
+        return stateOf(where).kind == PathKind::Directory ? HostFileInfo::Type::Folder : HostFileInfo::Type::Missing;
+    }
+    if (where.parts.empty()) {
+        return HostFileInfo::Type::Folder;
+    }
+    const Walk found = walk(where);
+    if (found.resolved < where.parts.size()) {
+        return HostFileInfo::Type::Missing;
+    }
+    if (found.last->directory || !found.last->maybeNoFile) {
+        return found.last->directory ? HostFileInfo::Type::Folder : HostFileInfo::Type::File;
+    }
+    auto known = fileTypes_.find(*found.hostPath);
+    if (known == fileTypes_.end()) {
+        known = fileTypes_.emplace(*found.hostPath, InspectHostFile(*found.hostPath).type).first;
+    }
+    return known->second;
+}
+
 }  // namespace talvo::check

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/talvocheck/FolderIndex.h"
@@ -69,6 +70,11 @@ public:
     };
     HostFile hostFile(const std::string& windowsPath) const;
 
+    // What the host holds at a path below a root: beside files and folders, a FIFO or a device,
+    // which the listing shows as a file but which no copy reads to its end. Each file is asked
+    // about once.
+    HostFileInfo::Type hostTypeOf(const std::string& windowsPath) const;
+
     // The host folder on the way to a path below a root that cannot be listed, so that what lies
     // below it cannot be told; none when every folder on the way could be read.
     std::optional<std::string> unreadableFolderOn(const std::string& windowsPath) const;
@@ -95,6 +101,7 @@ private:
     std::vector<std::string> installParts_;  // folded
     // Neither folder changes during a dry run, so each is listed and indexed once.
     mutable std::map<std::string, FolderIndex> listings_;
+    mutable std::unordered_map<std::string, HostFileInfo::Type> fileTypes_;  // by host path
     // A run asks about the same few paths over and over (the folders on the way, talvo.exe):
     // what it asked about lately is kept, in a fixed number of places chosen by the path.
     mutable std::vector<Known> recent_;

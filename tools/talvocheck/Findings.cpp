@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "install/FailureReasons.h"
 #include "install/ScriptEntries.h"
 #include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
 #include "platform/Utf8.h"
 #include "platform/WindowsPath.h"
+#include "tools/talvocheck/Host.h"
 #include "tools/talvocheck/ScriptFacts.h"
 #include "tools/talvocheck/ShownText.h"
 
@@ -17,11 +19,13 @@ namespace {
 
 // The characters the installer's reader makes of a UTF-8 byte-order mark.
 const std::string kBomAsRead = Cp1252ToUtf8(kUtf8Bom);
-const char* const kSaveAsAnsi = "save the file as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
+const char* const kSaveAsAnsi = "save it as Windows-1252 (\"ANSI\"), or let --fixed FILE write such a copy";
 const char* const kSaveWithCrLf = "save it with CR LF line ends, or let --fixed FILE write such a copy";
 // What follows when line 1 fails for a cause that a finding of its own names.
 const char* const kHeaderFails =
-    ", so line 1 is not exactly \"[Updates]\" and the installer stops at once, installing nothing";
+    "so line 1 is not exactly \"[Updates]\": the installer stops at once, installing nothing";
+// Markers shown in the script, before the run: so many displaced ones are named, the rest counted.
+constexpr std::size_t kDisplacedNamed = 3;
 
 bool SameIgnoringCase(const std::string& a, std::string_view b)
 {
@@ -38,9 +42,9 @@ std::string Plural(std::size_t count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-void Add(ReportLine& line, Severity severity, const char* code, std::string text)
+void AddNote(Finding& finding, std::string text)
 {
-    line.findings.push_back({severity, code, std::move(text)});
+    finding.notes.push_back({std::move(text), std::nullopt});
 }
 
 // The failure the installer logs for the action at `index`, which follows it directly.
@@ -49,19 +53,55 @@ const LoggedFailure* LoggedAfter(const std::vector<Action>& actions, std::size_t
     return index + 1 < actions.size() ? std::get_if<LoggedFailure>(&actions[index + 1]) : nullptr;
 }
 
-std::string AndLogs(const LoggedFailure* logged)
+void NoteLogged(Finding& finding, const LoggedFailure* logged)
 {
-    return logged != nullptr ? "; the installer logs " + Quoted(logged->text) : std::string();
+    if (logged != nullptr) {
+        AddNote(finding, "the installer logs " + Quoted(logged->text));
+    }
+}
+
+// A byte that no Windows name holds: below 0x20, or one of < > " | ? *.
+bool IsForbiddenByte(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>\"|?*").find(c) != std::string_view::npos;
+}
+
+// What becomes of a source of the CD that is no file.
+const char* WhyNoFile(HostFileInfo::Type type)
+{
+    using Type = HostFileInfo::Type;
+    return type == Type::Fifo
+               ? "reading it waits for a writer: the installer's copy, or the program given it, would hang"
+           : type == Type::Device
+               ? "reading it never ends or waits: the installer's copy, or the program given it, would hang"
+               : "the installer copies, starts and hands on only files";
 }
 
 }  // namespace
 
 FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& facts, const CdNames& names,
                                  std::int64_t lineCount)
-        : paths_(paths), facts_(facts), names_(names), lineCount_(lineCount)
+        : paths_(paths),
+          facts_(facts),
+          names_(names),
+          editor_(facts.savedAsUtf8, facts.utf8BOM ? kBomAsRead.size() : 0),
+          lineCount_(lineCount)
 {}
 
-void FindingsBuilder::addUnreadable(ReportLine& line, const std::string& hostFolder, const std::string& lookedFor)
+Finding& FindingsBuilder::add(ReportLine& line, Severity severity, const char* code, std::string text,
+                              std::size_t offset)
+{
+    line.findings.push_back(
+        {severity, code, std::move(text), editor_.placeIn(line.number(), line.text, offset), {}, {}});
+    return line.findings.back();
+}
+
+Place FindingsBuilder::placeOfLine(std::int64_t line) const
+{
+    return Place{line, editor_.editorLineOf(line), 1, {}};
+}
+
+void FindingsBuilder::addUnreadable(ReportLine& line, const std::string& hostFolder, const std::string& entry)
 {
     std::string shown = hostFolder;
     for (const CdNames::Unreadable& folder : names_.unreadable) {
@@ -69,11 +109,10 @@ void FindingsBuilder::addUnreadable(ReportLine& line, const std::string& hostFol
             shown = folder.shown;
         }
     }
-    Add(line, Severity::Error, "unreadable-folder",
-        "the folder " + Quoted(shown) +
-            " cannot be read here (no permission to list it), so nothing in it can be checked" +
-            (lookedFor.empty() ? std::string() : ", " + Quoted(lookedFor) + " included") +
-            "; make it readable and check again");
+    Finding& finding = add(line, Severity::Error, "unreadable-folder",
+                           "the folder " + Quoted(shown) + " cannot be read, so " + Shown(entry) + " is not checked");
+    AddNote(finding, "there is no permission to list it: nothing in it can be checked");
+    finding.fix = "make it readable and check again";
     reportedUnreadable_.insert(hostFolder);
 }
 
@@ -85,25 +124,29 @@ bool FindingsBuilder::behindUnreadableFolder(ReportLine& entry, const std::strin
         return false;
     }
     if (reportedUnreadable_.count(*folder) == 0) {
-        addUnreadable(entry, *folder, path);
+        addUnreadable(entry, *folder, entry.text);
     }
     return true;
 }
 
-// Why Windows refuses to write or delete `path`, from its error number and what lies there now.
-std::string FindingsBuilder::whyRefused(int error, const std::string& path, const std::string& other) const
+// Why Windows refuses to write or delete `path`, in a few words, from its error number and what
+// lies there now; `detail` gets what a note adds to it.
+std::string FindingsBuilder::whyRefused(int error, const std::string& path, const std::string& other,
+                                        std::string& detail) const
 {
     if (error == kNameTooLong) {
         // Counted as Windows counts, in UTF-16 units.
         const std::string& longer = PathLength(path) >= PathLength(other) ? path : other;
-        return "the path " + Quoted(longer) + " has " + std::to_string(PathLength(longer)) +
-               " characters, more than the " + std::to_string(kMaxFilePath) + " Windows allows";
+        detail = "the path " + Quoted(ShownInLog(longer)) + " has " + std::to_string(PathLength(longer)) +
+                 " characters, more than the " + std::to_string(kMaxFilePath) + " Windows allows";
+        return "the path is too long for Windows";
     }
     if (error == kErrorPathNotFound) {
         return "its folder is missing and cannot be created";
     }
     if (error != kErrorAccessDenied) {
-        return "Windows answers " + Quoted(InOutErrorText(error));
+        // The installer's own words for it, as its log line gives them.
+        return "Windows answers " + Quoted(FailureReason(error));
     }
     const HostState there = paths_.stateOf(paths_.locate(path));
     if (there.kind == PathKind::Directory) {
@@ -134,50 +177,54 @@ void FindingsBuilder::checkHeader(ReportLine& line)
     std::vector<std::string> reasons;
     bool namedElsewhere = false;
     std::string first = line.text;
-    if (lineCount_ == 0) {
-        reasons.push_back("the script is empty");
-    }
     if (facts_.utf8BOM) {
         namedElsewhere = true;
         first.erase(0, kBomAsRead.size());
-    } else if (facts_.savedAsUtf16) {
-        reasons.push_back("the file is saved as UTF-16, which the installer reads byte by byte; " +
-                          std::string(kSaveAsAnsi));
     }
     if (const auto lf = first.find('\n'); lf != std::string::npos) {
         namedElsewhere = true;
         first.erase(lf);
     }
+    std::string text;
     const std::string trimmed = Trimmed(first);
-    if (SameIgnoringCase(trimmed, kUpdatesMarker)) {
+    if (lineCount_ == 0) {
+        text = "the script is empty: line 1 must be \"[Updates]\"";
+    } else if (facts_.savedAsUtf16) {
+        text = "the file is saved as UTF-16, so line 1 is not \"[Updates]\"";
+        reasons.push_back("the installer reads the file byte by byte, as Windows-1252");
+    } else if (SameIgnoringCase(trimmed, kUpdatesMarker)) {
         if (trimmed != first) {
-            reasons.push_back("it has leading or trailing blanks");
+            text = "line 1 " + Shown(first) + " has blanks: it must be exactly \"[Updates]\"";
+        } else if (trimmed != kUpdatesMarker) {
+            text = "line 1 " + Shown(first) + " must be \"[Updates]\" in this letter case";
         }
-        if (trimmed != kUpdatesMarker) {
-            reasons.push_back("its letter case differs");
+        if (trimmed != first && trimmed != kUpdatesMarker) {
+            reasons.push_back("its letter case differs too");
         }
-    } else if (reasons.empty() && !namedElsewhere) {
-        reasons.push_back(first.empty() ? "line 1 is empty" : "line 1 is " + Quoted(first));
+    } else if (!namedElsewhere) {
+        text = "line 1 must be \"[Updates]\", not " + Shown(first);
     }
-    if (reasons.empty()) {
+    if (text.empty()) {
         headerFailsElsewhere_ = true;
         return;
     }
-    std::string text = "line 1 is not exactly \"[Updates]\": ";
-    for (std::size_t i = 0; i < reasons.size(); ++i) {
-        text += (i == 0 ? "" : "; ") + reasons[i];
+    Finding& finding = add(line, Severity::Error, "header", text);
+    for (std::string& reason : reasons) {
+        AddNote(finding, std::move(reason));
     }
-    Add(line, Severity::Error, "header", text + "; the installer stops at once and installs nothing");
+    AddNote(finding, "the installer stops at once and installs nothing");
+    finding.fix = facts_.savedAsUtf16 ? kSaveAsAnsi : "make line 1 exactly \"[Updates]\"";
 }
 
 void FindingsBuilder::checkEncoding(ReportLine& line)
 {
     if (line.number() == 1 && facts_.utf8BOM) {
-        Add(line, Severity::Error, "bom",
-            "the file starts with a UTF-8 byte-order mark (EF BB BF), which the installer reads as the characters "
-            "\"" +
-                kBomAsRead + "\" at the start of line 1" + std::string(headerFailsElsewhere_ ? kHeaderFails : "") +
-                "; " + kSaveAsAnsi);
+        Finding& finding = add(line, Severity::Error, "bom", "the file starts with a UTF-8 byte-order mark");
+        AddNote(finding, "the installer reads it as the characters " + Quoted(kBomAsRead) + " at the start of line 1");
+        if (headerFailsElsewhere_) {
+            AddNote(finding, kHeaderFails);
+        }
+        finding.fix = kSaveAsAnsi;
     }
     if (!facts_.savedAsUtf8) {
         return;
@@ -185,36 +232,89 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     // The line's bytes in the file: the installer's reader decoded them from Windows-1252, which
     // gives every byte a character of its own, so the way back is exact.
     std::string bytes = Utf8ToCp1252(line.text).value_or(line.text);
+    std::size_t skipped = 0;
     if (line.number() == 1 && facts_.utf8BOM) {
         bytes.erase(0, kUtf8Bom.size());
+        skipped = kBomAsRead.size();
     }
     if (!HasHighBytes(bytes)) {
         return;
     }
     const std::string read = Cp1252ToUtf8(bytes);
     const std::optional<std::string> meant = Utf8AsCp1252Shown(bytes);
-    Add(line, Severity::Error, "utf-8",
-        "the file is saved as UTF-8: the installer reads this line as " + Shown(read) + ", meant as " +
-            Shown(meant ? Cp1252ToUtf8(*meant) : read) + "; " + kSaveAsAnsi);
+    const auto high = std::find_if(line.text.begin() + static_cast<std::ptrdiff_t>(skipped), line.text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    Finding& finding = add(line, Severity::Error, "utf-8", "the line is UTF-8: the installer reads " + Shown(read),
+                           static_cast<std::size_t>(high - line.text.begin()));
+    AddNote(finding, "meant as " + Shown(meant ? Cp1252ToUtf8(*meant) : read) + ": the installer reads Windows-1252");
+    finding.fix = kSaveAsAnsi;
+    utf8Finding_ = line.findings.size() - 1;
 }
 
 void FindingsBuilder::checkLineEnds(ReportLine& entry)
 {
-    const auto lfs = static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
+    const std::size_t lf = entry.text.find('\n');
     // In UTF-16 every CR and LF is followed by a zero byte: the header's finding names the cause.
-    if (lfs == 0 || facts_.savedAsUtf16) {
+    if (lf == std::string::npos || facts_.savedAsUtf16) {
         return;
     }
-    const std::string follows = entry.number() == 1 && headerFailsElsewhere_ ? kHeaderFails : "";
+    const auto lfs = static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
+    const bool headerFails = entry.number() == 1 && headerFailsElsewhere_;
+    const Place at = editor_.placeIn(entry.number(), entry.text, lf);
+    Finding* finding = nullptr;
     if (!facts_.hasCr && lineCount_ == 1) {
-        Add(entry, Severity::Error, "lf-only",
-            "LF-only line ends: the installer reads the whole file as one line (" + Plural(lfs, "LF") + " without CR)" +
-                follows + "; " + kSaveWithCrLf);
+        finding =
+            &add(entry, Severity::Error, "lf-only", "LF-only line ends: the installer reads the file as one line", lf);
+        AddNote(*finding, "the installer ends lines only at CR: its one line holds " + Plural(lfs, "LF") +
+                              (headerFails ? std::string(", ") + kHeaderFails : std::string()));
     } else {
-        Add(entry, Severity::Error, "mixed-line-ends",
-            "mixed line ends: this line holds " + Plural(lfs, "LF") +
-                " without CR, so the installer reads what an editor shows as " + std::to_string(lfs + 1) +
-                " lines as this one line" + follows + "; " + kSaveWithCrLf);
+        const std::string lines = std::to_string(at.editorLine) + (lfs == 1 ? " and " : " to ") +
+                                  std::to_string(at.editorLine + static_cast<std::int64_t>(lfs));
+        finding =
+            &add(entry, Severity::Error, "mixed-line-ends", "an LF without CR joins lines " + lines + " into one", lf);
+        AddNote(*finding, "the installer ends lines only at CR: to it, an LF alone is a character" +
+                              (headerFails ? std::string(", ") + kHeaderFails : std::string()));
+    }
+    // The LF is a control character in the entry, which the installer refuses for it.
+    const auto forbidden = std::find_if(entry.findings.begin(), entry.findings.end(),
+                                        [](const Finding& f) { return std::string_view(f.code) == "forbidden-byte"; });
+    if (forbidden != entry.findings.end()) {
+        std::string withoutLfs = entry.text;
+        withoutLfs.erase(std::remove(withoutLfs.begin(), withoutLfs.end(), '\n'), withoutLfs.end());
+        if (std::none_of(withoutLfs.begin(), withoutLfs.end(), IsForbiddenByte)) {
+            Finding follows = std::move(*forbidden);
+            entry.findings.erase(forbidden);
+            finding = &entry.findings.back();
+            AddNote(*finding, "so the installer refuses the entry " + Shown(entry.text) +
+                                  ": the LF is a control character, which no Windows name holds");
+            // The log line that the refusal gives.
+            for (Note& note : follows.notes) {
+                if (note.text.rfind("the installer logs ", 0) == 0) {
+                    finding->notes.push_back(std::move(note));
+                }
+            }
+        }
+    }
+    finding->fix = kSaveWithCrLf;
+}
+
+// Names, under the finding of a missed "[Add-Ons]", the exact "[Delete]" lines after it that the
+// installer then misses too, as they count only in the add-on section that never begins.
+void FindingsBuilder::noteDisplacedMarkers(Finding& cause, std::int64_t after)
+{
+    const auto nextAddOns = std::upper_bound(facts_.addOnsLines.begin(), facts_.addOnsLines.end(), after);
+    const std::int64_t until = nextAddOns == facts_.addOnsLines.end() ? lineCount_ + 1 : *nextAddOns;
+    std::size_t count = 0;
+    for (auto line = std::upper_bound(facts_.deleteLines.begin(), facts_.deleteLines.end(), after);
+         line != facts_.deleteLines.end() && *line < until; ++line, ++count) {
+        displaced_.insert(*line);
+        if (count < kDisplacedNamed) {
+            cause.notes.push_back(
+                {"so \"[Delete]\" here is no marker either: it counts only after \"[Add-Ons]\"", placeOfLine(*line)});
+        }
+    }
+    if (count > kDisplacedNamed) {
+        AddNote(cause, "and " + Plural(count - kDisplacedNamed, "more line") + " \"[Delete]\" after them");
     }
 }
 
@@ -230,39 +330,57 @@ bool FindingsBuilder::checkMarkerLookalike(ReportLine& entry)
         return false;
     }
     const std::string trimmed = Trimmed(entry.text);
+    const ScriptSection section = *entry.record.section;
     for (const std::string_view* marker : {&kUpdatesMarker, &kAddOnsMarker, &kDeleteMarker}) {
         if (!SameIgnoringCase(trimmed, *marker)) {
             continue;
         }
-        std::string why;
+        if (displaced_.count(entry.number()) != 0) {
+            deleteLookalike_ = true;  // named under its cause
+            return true;
+        }
+        const std::string shown = Shown(entry.text);
+        std::string text;
         const char* code = "marker-misplaced";
         if (trimmed != entry.text) {
-            why = "it has leading or trailing blanks";
+            text = shown + " is no marker: it has blanks at its ends";
             code = "marker-blanks";
         } else if (trimmed != *marker) {
-            why = "its letter case differs";
+            text = shown + " is no marker: its letter case is wrong";
             code = "marker-case";
         } else if (marker == &kUpdatesMarker) {
-            why = "it counts only as line 1";
+            text = shown + " is no marker here: it counts only as line 1";
         } else if (marker == &kAddOnsMarker) {
-            why = "it is recognised only in the update section";
+            text = shown + " is no marker here: it counts only in the update section";
+        } else if (section == ScriptSection::Delete) {
+            text = shown + " is no marker here: the delete section has begun already";
         } else {
-            why = "it is recognised only in the add-on section, after \"[Add-Ons]\"";
+            text = shown + " is no marker here: it counts only after \"[Add-Ons]\"";
         }
-        // What the marker would have begun is taken for more of this section: said here, once.
-        std::string follows;
-        if (marker == &kAddOnsMarker && entry.record.section == ScriptSection::Updates) {
+        Finding& finding = add(entry, Severity::Error, code, text, 0);
+        // What the marker would have begun is taken for more of this section.
+        const std::string sectionEntries = section == ScriptSection::Updates  ? "update entries"
+                                           : section == ScriptSection::AddOns ? "add-on packages"
+                                                                              : "files to delete";
+        if (marker == &kAddOnsMarker && section == ScriptSection::Updates) {
             addOnsLookalike_ = true;
-            follows = ", and the lines after it for update entries, up to a line \"[Add-Ons]\"";
-        } else if (marker == &kDeleteMarker && entry.record.section != ScriptSection::Delete) {
+            AddNote(finding, "the installer takes it for an update entry, and the lines after it too");
+            noteDisplacedMarkers(finding, entry.number());
+        } else if (marker == &kDeleteMarker && section != ScriptSection::Delete) {
             deleteLookalike_ = true;
-            follows = std::string(", and the lines after it, meant for deletion, for ") +
-                      (entry.record.section == ScriptSection::Updates ? "update entries" : "add-on packages") +
-                      " too; their files are not looked for on the CD";
+            deleteInUpdates_ = deleteInUpdates_ || section == ScriptSection::Updates;
+            AddNote(finding, "the installer takes it and the lines after it, meant for deletion, for " +
+                                 sectionEntries + "; their files are not looked for on the CD");
+        } else {
+            AddNote(finding, "the installer takes it for one of the " + sectionEntries);
         }
-        Add(entry, Severity::Error, code,
-            "the marker " + Quoted(*marker) + " is not recognised here (" + why +
-                "), so the installer takes the line for an entry" + follows);
+        if (code != std::string_view("marker-misplaced")) {
+            finding.fix = "write it as " + Quoted(*marker) + ", alone on its line";
+        } else if (marker == &kDeleteMarker && section == ScriptSection::Updates) {
+            finding.fix = "put a line \"[Add-Ons]\" before it";
+        } else {
+            finding.fix = "remove the line";
+        }
         return true;
     }
     return false;
@@ -273,29 +391,36 @@ void FindingsBuilder::checkEntryText(ReportLine& entry)
     const std::string& text = entry.text;
     const ScriptSection section = *entry.record.section;
     if (section == ScriptSection::Updates && !text.empty() && CharacterCount(text) <= 3) {
-        Add(entry, Severity::Warning, "short-line",
-            "a line of 3 characters or fewer is no entry: the installer skips it");
+        AddNote(
+            add(entry, Severity::Warning, "short-line", Shown(text) + " is skipped: a line of 3 characters or fewer"),
+            "update lines of 3 characters or fewer are no entries");
         return;
     }
     if (section == ScriptSection::AddOns && text.empty()) {
-        Add(entry, Severity::Error, "empty-addon",
-            "an empty line in the add-on section hands the add-on manager a bare \" /s\" after the CD folder");
+        Finding& finding = add(entry, Severity::Error, "empty-addon", "an empty line in the add-on section");
+        AddNote(finding, "the installer hands the add-on manager a bare \" /s\" after the CD folder");
+        finding.fix = "remove the line";
         return;
     }
+    const std::size_t end = text.find_last_not_of(" \t") + 1;
     if (section == ScriptSection::Updates && !text.empty() && IsBlank(text.back()) &&
         ClassifyUpdateEntry(text) == EntryStep::File) {
         const EntryStep meant = ClassifyUpdateEntry(Trimmed(text));
         if (meant == EntryStep::Program || meant == EntryStep::UpdatePackage) {
-            Add(entry, Severity::Error, "blank-kind",
-                std::string("the blank or tab at the end makes the entry a file to copy, not ") +
-                    (meant == EntryStep::Program ? "a program to start" : "an update package for the updater"));
+            const bool program = meant == EntryStep::Program;
+            Finding& finding =
+                add(entry, Severity::Error, "blank-kind",
+                    Shown(text) + " is a file to copy, not " + (program ? "a program" : "an update package"), end);
+            AddNote(finding, std::string("the blank or tab at its end hides the \"") + (program ? "EXE" : "UPD") +
+                                 "\" that its last three characters must be");
+            finding.fix = "remove the blanks and tabs at the end of the line";
             return;
         }
     }
     if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) {
-        Add(entry, Severity::Warning, "blank-entry",
-            "the entry has leading or trailing blanks or tabs: they count for the entry's kind (EXE, UPD), and "
-            "only trailing blanks drop out of the file name");
+        Finding& finding = add(entry, Severity::Warning, "blank-entry", Shown(text) + " has blanks or tabs at its ends",
+                               IsBlank(text.front()) ? 0 : end);
+        AddNote(finding, "they count for the entry's kind (EXE, UPD); only trailing blanks drop out of the file name");
     }
 }
 
@@ -308,26 +433,82 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
     const bool source =
         section == ScriptSection::AddOns ||
         (section == ScriptSection::Updates && (kind == EntryStep::Program || kind == EntryStep::UpdatePackage));
+    Finding* finding = nullptr;
     if (refused.fault == EntryFault::ForbiddenByte) {
-        Add(entry, Severity::Error, "forbidden-byte",
-            "the entry " + Shown(entry.text) +
-                " holds a byte that no Windows name holds (a control character such as NUL or TAB, or one of "
-                "< > \" | ? *), so Windows would read another name: the installer refuses it and skips the entry" +
-                AndLogs(logged));
+        const auto at = std::find_if(entry.text.begin(), entry.text.end(), IsForbiddenByte);
+        finding = &add(entry, Severity::Error, "forbidden-byte",
+                       Shown(entry.text) + " holds a byte that no Windows name holds",
+                       static_cast<std::size_t>(at - entry.text.begin()));
+        AddNote(*finding,
+                "a control character such as NUL or TAB, or one of < > \" | ? *: Windows would read another "
+                "name, so the installer refuses the entry and skips it");
     } else if (refused.fault == EntryFault::LeavesFolder && source) {
-        Add(entry, Severity::Error, "source-outside-cd",
-            "the " +
-                std::string(section == ScriptSection::AddOns ? "add-on package "
-                            : kind == EntryStep::Program     ? "program "
-                                                             : "update package ") +
-                Quoted(refused.entry) +
-                " is not on the CD (the path leaves the CD's folder): the installer starts and hands on only files "
-                "of the CD, refuses it and skips the entry" +
-                AndLogs(logged));
+        const char* what = section == ScriptSection::AddOns ? "the add-on package "
+                           : kind == EntryStep::Program     ? "the program "
+                                                            : "the update package ";
+        finding =
+            &add(entry, Severity::Error, "source-outside-cd", what + Shown(entry.text) + " leaves the CD's folder");
+        AddNote(*finding, "the installer starts and hands on only files of the CD: it refuses the entry and skips it");
     } else {
-        Add(entry, Severity::Error, "refused-path",
-            "the installer refuses the path " + Quoted(refused.entry) +
-                " (it would reach outside its folder or name a device) and skips the entry" + AndLogs(logged));
+        finding = &add(entry, Severity::Error, "refused-path", "the installer refuses the path " + Shown(entry.text));
+        AddNote(*finding, refused.fault == EntryFault::Device
+                              ? "a part of it names a device, such as CON or LPT1; the installer skips the entry"
+                              : "it would reach outside its folder (\"..\", a leading \"\\\", a \":\"); the installer "
+                                "skips the entry");
+    }
+    NoteLogged(*finding, logged);
+}
+
+// A source on the CD that is a folder, a FIFO or a device rather than a file.
+bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::string& path,
+                               const LoggedFailure* logged)
+{
+    const Located where = paths_.locate(path);
+    if (where.place != Located::Place::Cd) {
+        return false;
+    }
+    const HostFileInfo::Type type = paths_.hostTypeOf(path);
+    if (type == HostFileInfo::Type::File || type == HostFileInfo::Type::Missing) {
+        return false;
+    }
+    Finding& finding = add(entry, Severity::Error, "not-a-file",
+                           std::string(what) + " " + Shown(entry.text) + " is " + HostTypeName(type) + ", not a file");
+    AddNote(finding, WhyNoFile(type));
+    NoteLogged(finding, logged);
+    return true;
+}
+
+// A file not found because the line, saved as UTF-8, names another one: the file as meant is on
+// the CD. Then the missing file is a note of the line's UTF-8 finding.
+bool FindingsBuilder::followsFromUtf8(ReportLine& entry, const std::string& path, const LoggedFailure* logged)
+{
+    if (!utf8Finding_ || path.size() < entry.text.size() ||
+        path.compare(path.size() - entry.text.size(), std::string::npos, entry.text) != 0) {
+        return false;
+    }
+    const std::optional<std::string> meant = Utf8ToCp1252(entry.text);
+    if (!meant || !onCd(path.substr(0, path.size() - entry.text.size()) + *meant)) {
+        return false;
+    }
+    Finding& cause = entry.findings[*utf8Finding_];
+    AddNote(cause, "so the installer looks for " + Quoted(path) + ", which is not on the CD");
+    NoteLogged(cause, logged);
+    return true;
+}
+
+void FindingsBuilder::missing(ReportLine& entry, const char* code, const char* what, const std::string& path,
+                              const LoggedFailure* logged)
+{
+    if (behindUnreadableFolder(entry, path) || notAFile(entry, what, path, logged) ||
+        followsFromUtf8(entry, path, logged)) {
+        return;
+    }
+    Finding& finding =
+        add(entry, Severity::Error, code, std::string(what) + " " + Shown(entry.text) + " is not on the CD");
+    if (logged != nullptr) {
+        NoteLogged(finding, logged);
+    } else {
+        AddNote(finding, "the installer looks for " + Quoted(path));
     }
 }
 
@@ -340,15 +521,22 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
         const Action& action = actions[i];
         const LoggedFailure* logged = LoggedAfter(actions, i);
         if (const auto* copy = std::get_if<CopyFile>(&action)) {
+            const bool package = ClassifyUpdateEntry(entry.text) == EntryStep::UpdatePackage;
+            const char* what = package ? "the update package" : "the file";
             if (!copy->sourceOnCd) {
-                if (sourcesMatter && !behindUnreadableFolder(entry, copy->source)) {
-                    Add(entry, Severity::Error, "missing-source",
-                        "the file to copy is not on the CD: " + Quoted(copy->source) + AndLogs(logged));
+                if (sourcesMatter) {
+                    missing(entry, "missing-source", what, copy->source, logged);
                 }
-            } else if (logged != nullptr) {
-                Add(entry, Severity::Error, "copy-fails",
-                    "the copy to " + Quoted(copy->target) +
-                        " fails: " + whyRefused(logged->error, copy->target, copy->source) + AndLogs(logged));
+            } else if (!(sourcesMatter && notAFile(entry, what, copy->source, logged)) && logged != nullptr) {
+                std::string detail;
+                const std::string why = whyRefused(logged->error, copy->target, copy->source, detail);
+                Finding& finding =
+                    add(entry, Severity::Error, "copy-fails", "the copy of " + Shown(entry.text) + " fails: " + why);
+                if (!detail.empty()) {
+                    AddNote(finding, detail);
+                }
+                AddNote(finding, "the installer copies it to " + Quoted(copy->target));
+                NoteLogged(finding, logged);
             }
         } else if (const auto* start = std::get_if<StartProgram>(&action)) {
             if (section == ScriptSection::AddOns) {
@@ -356,46 +544,59 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 const std::string& parameters = start->parameters.value_or("");
                 const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
                 const std::string package = parameters.substr(0, parameters.size() - switchLength);
-                if (sourcesMatter && !entry.text.empty() && !onCd(package) && !behindUnreadableFolder(entry, package)) {
-                    Add(entry, Severity::Error, "missing-addon",
-                        "the add-on package is not on the CD: " + Quoted(package));
+                if (sourcesMatter && !entry.text.empty()) {
+                    if (!onCd(package)) {
+                        missing(entry, "missing-addon", "the add-on package", package, nullptr);
+                    } else {
+                        notAFile(entry, "the add-on package", package, nullptr);
+                    }
                 }
             }
-            if (!start->inInstallFolder && section != ScriptSection::AddOns && !start->found) {
-                if (sourcesMatter && !behindUnreadableFolder(entry, start->program)) {
-                    Add(entry, Severity::Error, "missing-program",
-                        "the program to start is not on the CD: " + Quoted(start->program) + AndLogs(logged));
+            if (!start->inInstallFolder && section != ScriptSection::AddOns) {
+                if (sourcesMatter && !start->found) {
+                    missing(entry, "missing-program", "the program", start->program, logged);
+                } else if (sourcesMatter) {
+                    notAFile(entry, "the program", start->program, logged);
                 }
             } else if (logged != nullptr) {
-                Add(entry, Severity::Error, "start-fails",
-                    "the program " + Quoted(start->program) + " cannot be started" + AndLogs(logged));
+                Finding& finding = add(entry, Severity::Error, "start-fails",
+                                       "the program " + Quoted(start->program) + " cannot be started");
+                NoteLogged(finding, logged);
             }
         } else if (const auto* notOnCd = std::get_if<AddOnNotOnCd>(&action)) {
-            if (sourcesMatter && !behindUnreadableFolder(entry, notOnCd->package)) {
-                Add(entry, Severity::Error, "missing-addon",
-                    "the add-on package is not on the CD: " + Quoted(notOnCd->package) + AndLogs(logged));
+            if (sourcesMatter) {
+                missing(entry, "missing-addon", "the add-on package", notOnCd->package, logged);
             }
         } else if (const auto* refused = std::get_if<RefusedEntry>(&action)) {
             checkRefused(entry, *refused, logged);
         } else if (const auto* tooLong = std::get_if<LaunchTooLong>(&action)) {
-            Add(entry, Severity::Error, "path-too-long",
-                "the path " + Quoted(ShownInLog(tooLong->path)) + " has " + std::to_string(PathLength(tooLong->path)) +
-                    " characters, more than the " + std::to_string(kMaxFilePath) +
-                    " that Windows allows: the installer does not start the program" + AndLogs(logged));
+            Finding& finding = add(entry, Severity::Error, "path-too-long",
+                                   "the path of " + Shown(entry.text) + " is too long for Windows: not started");
+            AddNote(finding, "the path " + Quoted(ShownInLog(tooLong->path)) + " has " +
+                                 std::to_string(PathLength(tooLong->path)) + " characters, more than the " +
+                                 std::to_string(kMaxFilePath) + " that Windows allows");
+            NoteLogged(finding, logged);
         } else if (const auto* removal = std::get_if<DeleteFile>(&action)) {
             if (removal->copiedByLine != 0) {
-                Add(entry, Severity::Error, "deletes-copied",
-                    "deletes " + Quoted(removal->file) + ", which line " + std::to_string(removal->copiedByLine) +
-                        " copies");
+                Finding& finding = add(entry, Severity::Error, "deletes-copied",
+                                       Shown(entry.text) + " is deleted after the update section copies it");
+                finding.notes.push_back({"the copy is here", placeOfLine(removal->copiedByLine)});
+                AddNote(finding, "the installer deletes " + Quoted(removal->file));
             } else if (logged != nullptr) {
-                Add(entry, Severity::Error, "delete-fails",
-                    "the file " + Quoted(removal->file) + " cannot be deleted: " +
-                        whyRefused(logged->error, removal->file, removal->file) + AndLogs(logged));
+                std::string detail;
+                const std::string why = whyRefused(logged->error, removal->file, removal->file, detail);
+                Finding& finding =
+                    add(entry, Severity::Error, "delete-fails", Shown(entry.text) + " cannot be deleted: " + why);
+                if (!detail.empty()) {
+                    AddNote(finding, detail);
+                }
+                NoteLogged(finding, logged);
             }
         } else if (const auto* box = std::get_if<ErrorBox>(&action)) {
             stopped_ = true;
             if (headerAccepted_) {
-                Add(entry, Severity::Error, "run-stops", "the installer stops here: " + Quoted(box->text));
+                AddNote(add(entry, Severity::Error, "run-stops", "the installer stops here with an error box"),
+                        "the box says " + Quoted(box->text));
             }
         }
     }
@@ -403,6 +604,9 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
 
 void FindingsBuilder::check(ReportLine& line)
 {
+    editor_.add(line.number(), line.text);
+    line.editorLine = editor_.editorLineOf(line.number());
+    utf8Finding_.reset();
     if (line.number() == 1) {
         checkHeader(line);
     }
@@ -419,43 +623,91 @@ void FindingsBuilder::check(ReportLine& line)
     if (line.record.section) {
         checkActions(line, !lookalike && !deleteLookalike_);
     }
+    // The failure that the marker taken for an entry gives is part of that mistake.
+    if (lookalike && !line.findings.empty()) {
+        for (const Action& action : line.record.actions) {
+            if (const auto* logged = std::get_if<LoggedFailure>(&action)) {
+                NoteLogged(line.findings.front(), logged);
+            }
+        }
+    }
     checkLineEnds(line);
 }
 
 void FindingsBuilder::checkEnd(ReportLine& last)
 {
+    if (!addOnsFound_ && !addOnsLookalike_ && !deleteInUpdates_ && !stopped_ && headerAccepted_) {
+        AddNote(add(last, Severity::Warning, "no-addons", "the script has no line \"[Add-Ons]\""),
+                "everything after line 1 is taken for the update section; the add-on and delete sections are empty");
+    }
     if (facts_.ctrlZAt) {
-        const std::string at = std::to_string(*facts_.ctrlZAt);
+        const Place at{facts_.ctrlZInstallerLine,
+                       facts_.ctrlZEditorLine,
+                       facts_.savedAsUtf8 ? facts_.ctrlZColumnCharacters : facts_.ctrlZColumnBytes,
+                       {}};
         if (facts_.linesAfterCtrlZ == 0) {
-            Add(last, Severity::Warning, "ctrl-z-end",
-                "a 0x1A byte (Ctrl-Z) at byte " + at + " ends the script here, nothing but line ends follows it");
+            last.findings.push_back({Severity::Warning,
+                                     "ctrl-z-end",
+                                     "a Ctrl-Z byte (0x1A) ends the script; only line ends follow",
+                                     at,
+                                     {},
+                                     {}});
         } else {
-            Add(last, Severity::Error, "ctrl-z",
-                "a 0x1A byte (Ctrl-Z) at byte " + at + " ends the script here: the installer never reads the " +
-                    Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") + " after it, from " +
-                    Quoted(facts_.firstLineAfterCtrlZ));
+            last.findings.push_back({Severity::Error,
+                                     "ctrl-z",
+                                     "a Ctrl-Z byte ends the script: the " +
+                                         Plural(static_cast<std::size_t>(facts_.linesAfterCtrlZ), "line") +
+                                         " after it are never read",
+                                     at,
+                                     {},
+                                     {}});
+            AddNote(last.findings.back(),
+                    "the installer ends its script at the byte 0x1A (Ctrl-Z); the first line after it is " +
+                        Shown(facts_.firstLineAfterCtrlZ));
+            last.findings.back().fix = "remove the byte";
         }
+    }
+}
+
+std::vector<Finding> FindingsBuilder::cdFindings() const
+{
+    std::vector<Finding> found;
+    const auto at = [](const std::string& path) { return Place{0, 0, 0, path}; };
+    for (const CdNames::Collision& collision : names_.collisions) {
+        const auto name = [](const std::string& path) { return path.substr(path.find_last_of(kHostSeparators) + 1); };
+        Finding finding{Severity::Error,
+                        "name-collision",
+                        Quoted(name(collision.paths[1])) + " and " + Quoted(name(collision.paths.front())) +
+                            " are one name on a CD",
+                        at(collision.paths[1]),
+                        {},
+                        {}};
+        finding.notes.push_back({"the first of them is here", at(collision.paths.front())});
+        for (std::size_t i = 2; i < collision.paths.size(); ++i) {
+            finding.notes.push_back({"and this one too", at(collision.paths[i])});
+        }
+        AddNote(finding,
+                "a CD and Windows tell neither letter case nor trailing blanks and dots apart: the CD holds "
+                "only one of them");
+        finding.fix = "rename or remove all but one of them";
+        found.push_back(std::move(finding));
     }
     for (const CdNames::Unreadable& folder : names_.unreadable) {
         if (reportedUnreadable_.count(folder.hostPath) == 0) {
-            addUnreadable(last, folder.hostPath, "");
+            Finding finding{
+                Severity::Error, "unreadable-folder", "the folder cannot be read", at(folder.shown), {}, {}};
+            AddNote(finding, "there is no permission to list it: nothing in it can be checked");
+            finding.fix = "make it readable and check again";
+            found.push_back(std::move(finding));
         }
     }
-    for (const CdNames::Collision& collision : names_.collisions) {
-        std::string named;
-        for (std::size_t i = 0; i < collision.paths.size(); ++i) {
-            named += (i == 0 ? "" : i + 1 == collision.paths.size() ? " and " : ", ") + Quoted(collision.paths[i]);
-        }
-        Add(last, Severity::Error, "name-collision",
-            named +
-                " are one name on the CD and on Windows, which tell neither letter case nor trailing blanks and "
-                "dots apart: the CD can hold only one of them; rename or remove the others");
+    for (const CdNames::LinkLoop& loop : names_.linkLoops) {
+        Finding finding{
+            Severity::Warning, "folder-link-loop", "the link leads to a folder checked already", at(loop.link), {}, {}};
+        finding.notes.push_back({"it is here; the link is not followed", at(loop.leadsTo)});
+        found.push_back(std::move(finding));
     }
-    if (!addOnsFound_ && !addOnsLookalike_ && !stopped_ && headerAccepted_) {
-        Add(last, Severity::Warning, "no-addons",
-            "the script has no line \"[Add-Ons]\": everything after line 1 is taken for the update section, and the "
-            "add-on and delete sections are empty");
-    }
+    return found;
 }
 
 }  // namespace talvo::check

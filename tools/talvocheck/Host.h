@@ -16,6 +16,10 @@ struct HostEntry {
     bool directory = false;
     bool readOnly = false;  // as Windows shows it: on Linux, no write permission for anyone
     bool hidden = false;    // Windows only
+    bool link = false;      // a symbolic link (on Windows a reparse point), which the listing follows
+    // Not a folder, and perhaps no file on a disk either (a FIFO, a device): InspectHostFile tells.
+    // Linux tells at the listing, Windows (and Wine) only when the entry is opened.
+    bool maybeNoFile = false;
 };
 
 // The entries of a folder, "." and ".." left out; none when the folder cannot be listed (no
@@ -44,12 +48,28 @@ std::string AbsoluteHostPath(const std::string& path);
 // Windows its own absolute path, elsewhere `stand-in`.
 std::string WindowsPathFor(const std::string& absoluteHostPath, const std::string& standIn);
 
-// What a host path names, links followed, and a file's size in bytes.
+// What a host path names, links followed, and a file's size in bytes. Never blocks, not even on a
+// FIFO without a writer.
 struct HostFileInfo {
-    enum class Type { Missing, File, Folder, Fifo, Device, Other } type = Type::Missing;
+    enum class Type { Missing, File, Folder, Fifo, Device, LinkLoop, BrokenLink, Other } type = Type::Missing;
     std::uint64_t size = 0;
 };
 HostFileInfo InspectHostFile(const std::string& path);
+// What a type other than File is, for a message: "a FIFO", "a folder", ...
+const char* HostTypeName(HostFileInfo::Type type);
+
+// The identity of an existing file or folder, links followed, which no other one has at the same
+// time: device and inode, or on Windows volume and file index; none when it cannot be told.
+struct HostFileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const HostFileId& other) const { return volume == other.volume && index == other.index; }
+    bool operator<(const HostFileId& other) const
+    {
+        return volume != other.volume ? volume < other.volume : index < other.index;
+    }
+};
+std::optional<HostFileId> IdentifyHostFile(const std::string& path);
 
 // True when this process is alone on a console that closes when it ends, as after a double-click
 // on the program or a drop onto it in Explorer.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
@@ -29,12 +30,17 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
         if (name == "." || name == "..") {
             continue;
         }
+        const std::string path = JoinHostPath(folder, name);
         struct stat info {};
-        const bool known = stat(JoinHostPath(folder, name).c_str(), &info) == 0;
+        const bool known = stat(path.c_str(), &info) == 0;
         const bool directory = known && S_ISDIR(info.st_mode);
         // Wine shows a file that nobody may write to as read-only, as a file from a CD is.
         const bool readOnly = known && !directory && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-        entries.push_back({name, directory, readOnly, false});
+        struct stat own {};
+        const bool link = entry->d_type == DT_LNK ||
+                          (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
+        const bool noFile = !known || (!directory && !S_ISREG(info.st_mode));
+        entries.push_back({name, directory, readOnly, false, link, noFile});
     }
     // Directory order differs between file systems; the report must not.
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
@@ -77,12 +83,13 @@ bool HostFolderExists(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool SameHostFile(const std::string& a, const std::string& b)
+std::optional<HostFileId> IdentifyHostFile(const std::string& path)
 {
-    struct stat first {};
-    struct stat second {};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return HostFileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::string AbsoluteHostPath(const std::string& path)
@@ -105,11 +112,16 @@ std::string WindowsPathFor(const std::string&, const std::string& standIn)
 
 HostFileInfo InspectHostFile(const std::string& path)
 {
+    using Type = HostFileInfo::Type;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat own {};
+        if (lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+            return {error == ELOOP ? Type::LinkLoop : Type::BrokenLink, 0};
+        }
         return {};
     }
-    using Type = HostFileInfo::Type;
     const Type type = S_ISREG(info.st_mode)                            ? Type::File
                       : S_ISDIR(info.st_mode)                          ? Type::Folder
                       : S_ISFIFO(info.st_mode)                         ? Type::Fifo

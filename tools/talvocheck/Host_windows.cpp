@@ -25,6 +25,18 @@ WideString Wide(const std::string& path)
     }
 }
 
+// A handle that only asks about the file: it opens folders, pipes and devices alike, without
+// waiting for a pipe's other end.
+HANDLE OpenWithoutAccess(const std::string& path)
+{
+    const WideString wide = Wide(path);
+    const HANDLE file = wide.empty()
+                            ? INVALID_HANDLE_VALUE
+                            : CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
 DWORD Attributes(const std::string& path)
 {
     const WideString wide = Wide(path);
@@ -57,7 +69,8 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
         const DWORD attributes = data.dwFileAttributes;
         const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entries.push_back({name, directory, !directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0,
-                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+                           (attributes & FILE_ATTRIBUTE_HIDDEN) != 0, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                           !directory});
     } while (FindNextFileW(search.get(), &data) != FALSE);
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     return entries;
@@ -103,28 +116,16 @@ bool HostFolderExists(const std::string& path)
 }
 
 // The same file whatever the path's spelling: by volume and file index, as the system keeps them.
-bool SameHostFile(const std::string& a, const std::string& b)
+// Opened without access, which neither blocks on a pipe nor needs a permission to read.
+std::optional<HostFileId> IdentifyHostFile(const std::string& path)
 {
-    const auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
-        const WideString wide = Wide(path);
-        const HANDLE file = wide.empty()
-                                ? INVALID_HANDLE_VALUE
-                                : CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            return std::nullopt;
-        }
-        const UniqueKernelHandle owner(file);
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileInformationByHandle(file, &info) == FALSE) {
-            return std::nullopt;
-        }
-        return info;
-    };
-    const auto first = identity(a);
-    const auto second = identity(b);
-    return first && second && first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
-           first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+    const UniqueKernelHandle file(OpenWithoutAccess(path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || GetFileInformationByHandle(file.get(), &info) == FALSE) {
+        return std::nullopt;
+    }
+    return HostFileId{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 std::string AbsoluteHostPath(const std::string& path)
@@ -156,13 +157,23 @@ HostFileInfo InspectHostFile(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     const WideString wide = Wide(path);
-    if (wide.empty() || GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == FALSE) {
-        return {};
+    if (!wide.empty() && GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) != FALSE) {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return {HostFileInfo::Type::Folder, 0};
+        }
+        return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
     }
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return {HostFileInfo::Type::Folder, 0};
+    // Wine lists a FIFO or a device of the host as a file but has no attributes for it (error
+    // 87); opened, it is no file on a disk.
+    const UniqueKernelHandle file(OpenWithoutAccess(path));
+    const DWORD type = file ? GetFileType(file.get()) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_PIPE) {
+        return {HostFileInfo::Type::Fifo, 0};
     }
-    return {HostFileInfo::Type::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+    if (type == FILE_TYPE_CHAR) {
+        return {HostFileInfo::Type::Device, 0};
+    }
+    return {};
 }
 
 // A console opened from a command prompt holds the prompt's process too; one made for this

@@ -108,6 +108,41 @@ private:
     std::string& out_;
 };
 
+// A place's fields: the installer's line, the editor's line and column, or a path of the CD.
+void AppendPlace(std::string& out, const Place& place)
+{
+    if (place.onCd()) {
+        out += "\"path\": ";
+        AppendJson(out, place.path);
+        return;
+    }
+    out += "\"line\": " + std::to_string(place.line) + ", \"editorLine\": " + std::to_string(place.editorLine) +
+           ", \"column\": " + std::to_string(place.column);
+}
+
+void AppendFinding(std::string& out, const Finding& f)
+{
+    out += "{\"severity\": ";
+    AppendJson(out, SeverityName(f.severity));
+    out += ", \"code\": ";
+    AppendJson(out, f.code);
+    out += ", \"text\": ";
+    AppendJson(out, f.text);
+    out += ", ";
+    AppendPlace(out, f.place);
+    out += ", \"notes\": [";
+    for (std::size_t i = 0; i < f.notes.size(); ++i) {
+        out += i == 0 ? "{\"text\": " : ", {\"text\": ";
+        AppendJson(out, f.notes[i].text);
+        out += ", ";
+        AppendPlace(out, f.notes[i].place.value_or(f.place));
+        out += '}';
+    }
+    out += "], \"fix\": ";
+    out += f.fix.empty() ? "null" : Json(f.fix);
+    out += '}';
+}
+
 // One line's object, appended to `out` piece by piece: a script can have a million of them.
 void AppendLineJson(std::string& out, const ReportLine& line)
 {
@@ -120,6 +155,8 @@ void AppendLineJson(std::string& out, const ReportLine& line)
     };
     out += "{\"line\": ";
     out += std::to_string(line.number());
+    out += ", \"editorLine\": ";
+    out += std::to_string(line.editorLine);
     out += ", \"section\": ";
     section(line.record.section);
     out += ", \"text\": ";
@@ -134,15 +171,8 @@ void AppendLineJson(std::string& out, const ReportLine& line)
     }
     out += "], \"findings\": [";
     for (std::size_t i = 0; i < line.findings.size(); ++i) {
-        const Finding& f = line.findings[i];
         out += i == 0 ? "\n      " : ",\n      ";
-        out += "{\"severity\": ";
-        AppendJson(out, SeverityName(f.severity));
-        out += ", \"code\": ";
-        AppendJson(out, f.code);
-        out += ", \"text\": ";
-        AppendJson(out, f.text);
-        out += '}';
+        AppendFinding(out, line.findings[i]);
     }
     out += "]}";
 }
@@ -193,7 +223,12 @@ public:
             Field("failure", JsonOrNull(totals.failure)),
             Field("status", std::to_string(totals.exitStatus())),
         };
-        std::string out = "]";
+        std::string out = "],\n  \"cdFindings\": [";
+        for (std::size_t i = 0; i < totals.cdFindings.size(); ++i) {
+            out += i == 0 ? "\n    " : ",\n    ";
+            AppendFinding(out, totals.cdFindings[i]);
+        }
+        out += "]";
         for (const std::string& field : fields) {
             out += ",\n  " + field;
         }

@@ -68,6 +68,24 @@ ScriptFacts ScanScript(ByteSource& script)
         piece.clear();
         pieceHasText = false;
     };
+    // The editor's lines end at CR LF, CR and LF; the installer's at CR and CR LF only.
+    std::int64_t editorLine = 1;
+    std::int64_t columnBytes = 1;
+    std::int64_t columnCharacters = 1;
+    std::int64_t installerLine = 1;
+    std::string lineStart;  // the first bytes of the installer's line, enough to tell a marker
+    bool lineTooLong = false;
+    bool afterCr = false;
+    const auto endInstallerLine = [&] {
+        if (!lineTooLong && lineStart == "[Add-Ons]") {
+            facts.addOnsLines.push_back(installerLine);
+        } else if (!lineTooLong && lineStart == "[Delete]") {
+            facts.deleteLines.push_back(installerLine);
+        }
+        ++installerLine;
+        lineStart.clear();
+        lineTooLong = false;
+    };
     char buffer[64 * 1024];
     while (const std::size_t count = script.read(buffer, sizeof buffer)) {
         for (std::size_t i = 0; i < count; ++i, ++offset) {
@@ -88,14 +106,45 @@ ScriptFacts ScanScript(ByteSource& script)
             }
             if (c == kCtrlZ) {
                 facts.ctrlZAt = offset;
+                facts.ctrlZEditorLine = editorLine;
+                facts.ctrlZInstallerLine = installerLine;
+                facts.ctrlZColumnBytes = columnBytes;
+                facts.ctrlZColumnCharacters = columnCharacters;
+                endInstallerLine();
                 continue;
             }
             facts.hasCr = facts.hasCr || c == '\r';
             utf8.add(c);
+            const bool partOfCrLf = afterCr && c == '\n';
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                if (!partOfCrLf) {
+                    ++editorLine;
+                    columnBytes = 1;
+                    columnCharacters = 1;
+                }
+                if (c == '\r') {
+                    endInstallerLine();
+                } else if (!partOfCrLf) {
+                    lineTooLong = true;  // an LF of the line itself: no marker
+                }
+                continue;
+            }
+            ++columnBytes;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                ++columnCharacters;
+            }
+            if (lineStart.size() < sizeof "[Add-Ons]") {
+                lineStart += c;
+            } else {
+                lineTooLong = true;
+            }
         }
     }
     if (facts.ctrlZAt) {
         endPiece();
+    } else {
+        endInstallerLine();
     }
     facts.utf8BOM = facts.start.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0;
     facts.savedAsUtf16 = StartsAsUtf16(facts.start);

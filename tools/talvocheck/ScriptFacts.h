@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/OsServices.h"
 
@@ -20,6 +21,16 @@ struct ScriptFacts {
     std::optional<std::uint64_t> ctrlZAt;
     std::int64_t linesAfterCtrlZ = 0;
     std::string firstLineAfterCtrlZ;
+    // Where the Ctrl-Z stands in an editor: its line, and its column counted in bytes and in the
+    // characters of a file saved as UTF-8.
+    std::int64_t ctrlZEditorLine = 0;
+    std::int64_t ctrlZInstallerLine = 0;  // the line the installer would count it on
+    std::int64_t ctrlZColumnBytes = 0;
+    std::int64_t ctrlZColumnCharacters = 0;
+    // The installer's lines that are exactly "[Add-Ons]" or "[Delete]", in order: what a marker
+    // the installer misses leaves unrecognised after it is known before the run gets there.
+    std::vector<std::int64_t> addOnsLines;
+    std::vector<std::int64_t> deleteLines;
 };
 
 ScriptFacts ScanScript(ByteSource& script);

@@ -129,6 +129,11 @@ std::string SeverityShown(Severity severity, const TextStyle& style)
     return std::string(colour) + SeverityName(severity) + "\x1B[0m";
 }
 
+std::string NoteShown(const TextStyle& style)
+{
+    return style.colour ? "\x1B[1;36mnote\x1B[0m" : "note";
+}
+
 std::string Summary(const ReportTotals& totals)
 {
     std::string out = "Steps:               " + std::to_string(totals.steps) + "\n";
@@ -136,7 +141,7 @@ std::string Summary(const ReportTotals& totals)
     // A run that stops at its header or its folder test waits for nothing.
     if (totals.ranSections) {
         out += "Least run time:      " + Duration(totals.leastRunTimeMs) +
-               ", plus the time the updater's and the add-on manager's windows stay open\n";
+               ", plus the updater's and add-on manager's time\n";
     }
     if (totals.completionLine) {
         out += "Last log line:       " + Q(*totals.completionLine) + "\n";
@@ -158,7 +163,7 @@ public:
         out += "CD folder:           " + header.cdPath + " (given as " + Q(header.cdGiven) + ")\n";
         out += "Installation folder: " + header.installPath +
                (header.installGiven ? " (given as " + Q(*header.installGiven) + ")"
-                                    : " (stand-in holding only talvo.exe, TalvoUpdate.exe and TalvoVerwaltung.exe)") +
+                                    : " (stand-in with talvo.exe, TalvoUpdate.exe, TalvoVerwaltung.exe)") +
                "\n";
         if (header.failure) {
             out += "Script:              " + header.scriptPath + "\n\n";
@@ -191,13 +196,7 @@ public:
             out_ += '\n';
         }
         for (const Finding& finding : line.findings) {
-            out_ += "  ";
-            out_ += SeverityShown(finding.severity, style_);
-            out_ += " [";
-            out_ += finding.code;
-            out_ += "]: ";
-            out_ += finding.text;
-            out_ += '\n';
+            appendFinding(finding);
         }
         sink_(out_);
     }
@@ -212,15 +211,56 @@ public:
             sink_(out + kCannotRead);
             return;
         }
-        std::string out = "\n";
-        if (totals.installerRecord) {
-            out += "Installer's record:  " + *totals.installerRecord +
-                   " (the installer's own file, appended to by every run; no change of the CD)\n";
+        out_.clear();
+        if (!totals.cdFindings.empty()) {
+            out_ += "\nThe CD folder as a whole\n";
         }
-        sink_(out + Summary(totals));
+        for (const Finding& finding : totals.cdFindings) {
+            appendFinding(finding);
+        }
+        out_ += "\n";
+        if (totals.installerRecord) {
+            out_ += "Installer's record:  " + *totals.installerRecord +
+                    " (the installer's own file, appended to by every run; no change of the CD)\n";
+        }
+        sink_(out_ + Summary(totals));
     }
 
 private:
+    // Under its line, the report being in the installer's lines: a note elsewhere names its place.
+    void appendFinding(const Finding& finding)
+    {
+        out_ += "  ";
+        out_ += SeverityShown(finding.severity, style_);
+        out_ += " [";
+        out_ += finding.code;
+        out_ += "]: ";
+        if (finding.place.onCd()) {
+            out_ += finding.place.path + ": ";
+        }
+        out_ += finding.text;
+        out_ += '\n';
+        for (const Note& note : finding.notes) {
+            out_ += "    ";
+            out_ += NoteShown(style_);
+            if (note.place && note.place->onCd()) {
+                out_ += " at " + note.place->path;
+            } else if (note.place && note.place->line != finding.place.line) {
+                out_ += " at line " + std::to_string(note.place->line);
+            }
+            out_ += ": ";
+            out_ += note.text;
+            out_ += '\n';
+        }
+        if (!finding.fix.empty()) {
+            out_ += "    ";
+            out_ += NoteShown(style_);
+            out_ += ": ";
+            out_ += finding.fix;
+            out_ += '\n';
+        }
+    }
+
     ReportSink sink_;
     TextStyle style_;
     std::string out_;  // one line's text, its room kept from line to line
@@ -251,16 +291,7 @@ public:
         }
         out_.clear();
         for (const Finding& finding : line.findings) {
-            out_ += script_;
-            out_ += ':';
-            out_ += std::to_string(line.number());
-            out_ += ": ";
-            out_ += SeverityShown(finding.severity, style_);
-            out_ += ": ";
-            out_ += finding.text;
-            out_ += " [";
-            out_ += finding.code;
-            out_ += "]\n";
+            appendFinding(finding);
         }
         sink_(out_);
         anyShown_ = true;
@@ -275,17 +306,69 @@ public:
             sink_(kCannotRead);
             return;
         }
-        std::string out = anyShown_ ? "\n" : "";
-        if (warningBox_) {
-            out += "Before it changes anything, the installer shows the box " + Q(warningBox_->caption) +
-                   " with Abbrechen, Wiederholen and Ignorieren:";
-            AppendBoxText(out, warningBox_->text, "    ");
-            out += "\n\n";
+        out_.clear();
+        for (const Finding& finding : totals.cdFindings) {
+            appendFinding(finding);
+            anyShown_ = true;
         }
-        sink_(out + Summary(totals));
+        out_ += anyShown_ ? "\n" : "";
+        if (warningBox_) {
+            out_ += "Before its first change, the installer shows the box " + Q(warningBox_->caption) +
+                    " (Abbrechen, Wiederholen, Ignorieren):";
+            AppendBoxText(out_, warningBox_->text, "    ");
+            out_ += "\n\n";
+        }
+        sink_(out_ + Summary(totals));
     }
 
 private:
+    // "cd/data.txt:7:3", as the author's editor counts; a path of the CD as it is.
+    void appendPlace(const Place& place)
+    {
+        if (place.onCd()) {
+            out_ += place.path;
+            return;
+        }
+        out_ += script_;
+        out_ += ':';
+        out_ += std::to_string(place.editorLine);
+        out_ += ':';
+        out_ += std::to_string(place.column);
+    }
+
+    // The finding's one line, then its notes, as compilers give them.
+    void appendFinding(const Finding& finding)
+    {
+        appendPlace(finding.place);
+        out_ += ": ";
+        out_ += SeverityShown(finding.severity, style_);
+        out_ += ": ";
+        out_ += finding.text;
+        out_ += " [";
+        out_ += finding.code;
+        out_ += "]\n";
+        for (const Note& note : finding.notes) {
+            appendNote(note.place.value_or(finding.place), note.text);
+        }
+        if (!finding.fix.empty()) {
+            appendNote(finding.place, finding.fix);
+        }
+        if (!finding.place.onCd() && finding.place.editorLine != finding.place.line) {
+            appendNote(finding.place, "the installer reads this as line " + std::to_string(finding.place.line) +
+                                          ", because it ends lines only at CR");
+        }
+    }
+
+    void appendNote(const Place& place, const std::string& text)
+    {
+        appendPlace(place);
+        out_ += ": ";
+        out_ += NoteShown(style_);
+        out_ += ": ";
+        out_ += text;
+        out_ += '\n';
+    }
+
     void cannotRead(const std::string& failure)
     {
         sink_(script_ + ": " + SeverityShown(Severity::Error, style_) +

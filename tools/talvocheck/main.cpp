@@ -147,6 +147,12 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
     if (SameHostFile(script.path, typed) || NamesTheScriptOnTheCd(typed, options.cd)) {
         throw InputError{"\"" + typed + "\" is the script itself; the corrected copy must go to another file"};
     }
+    // Writing to a FIFO would wait for a reader, to a device never end.
+    const HostFileInfo::Type there = InspectHostFile(typed).type;
+    if (there != HostFileInfo::Type::Missing && there != HostFileInfo::Type::File) {
+        throw InputError{"\"" + typed + "\" is " + HostTypeName(there) +
+                         ", not a file; the corrected copy must go to a file"};
+    }
     const FixedScript fixed = FixScript(ReadHostFile(script.path));
     if (fixed.refusal && fixed.refusal->invalidUtf16) {
         throw InputError{"\"" + scriptTyped +
@@ -180,14 +186,9 @@ void RefuseUncheckableScript(const DryRunPaths& paths, const std::string& typed)
         return;  // the report gives the installer's own message
     }
     const HostFileInfo info = InspectHostFile(script.path);
-    using Type = HostFileInfo::Type;
-    const char* what = info.type == Type::Fifo     ? "a FIFO"
-                       : info.type == Type::Device ? "a device"
-                       : info.type == Type::Folder ? "a folder"
-                       : info.type == Type::File   ? nullptr
-                                                   : "no file";
-    if (what != nullptr) {
-        throw InputError{"the script \"" + typed + "\" is " + what + ", not a file; nothing checked"};
+    if (info.type != HostFileInfo::Type::File) {
+        throw InputError{"the script \"" + typed + "\" is " + HostTypeName(info.type) +
+                         ", not a file; nothing checked"};
     }
     if (info.size > kLargestScript) {
         throw InputError{"the script \"" + typed + "\" holds " + std::to_string(info.size) + " bytes, more than the " +
