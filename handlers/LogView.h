@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace talvo {
@@ -16,9 +18,9 @@ protected:
 };
 
 // The main window's log. A line waits until the log is next shown and then goes to the control
-// in one append with the others, however many there are. The window shows the log before its
+// with the others, in as few appends as the part size allows. The window shows the log before its
 // thread next handles messages or blocks (a pump, a sleep, a launch, an error box, the folder
-// dialog) and when a handler ends, so nobody ever sees the log without its lines.
+// dialog) and when a handler ends, so nobody ever sees the log without its lines for long.
 class LogView {
 public:
     explicit LogView(LogControl& control) : control_(control) {}
@@ -29,12 +31,17 @@ public:
     void addLine(const std::string& text);
     // Empties the log, the lines not yet shown included.
     void clear();
-    // Hands the lines added since the last time to the control.
-    void show();
+    // Hands the lines added since the last time to the control, in parts of whole lines, each at
+    // most `partSize` bytes unless one line is longer, and calls `beforePart` before each part, so
+    // that the window can answer meanwhile. A showing asked for while the parts go on (from
+    // `beforePart`, or from the control reporting its change) is left to them: they take up every
+    // line added meanwhile.
+    void show(std::size_t partSize, const std::function<void()>& beforePart);
 
 private:
     LogControl& control_;
     std::string pending_;
+    bool showing_ = false;
 };
 
 }  // namespace talvo

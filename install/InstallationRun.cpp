@@ -37,8 +37,9 @@ const std::initializer_list<const char*> kManagerTitles = {"Talvo Add-On-Install
                                                            "Talvoverwaltung"};
 
 // Between two entries the window answers messages sent to it at least this often, so that the
-// system never takes it for hung (after 5 s) in a section of many quick entries.
-constexpr std::uint64_t kAnswerInterval = 100;
+// system never takes it for hung (after 5 s) in a section of many quick entries. It promises an
+// answer every 100 ms; half of that is left for showing the new lines of the log.
+constexpr std::uint64_t kAnswerInterval = 50;
 
 const char* StepName(FailedStep step)
 {

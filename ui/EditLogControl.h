@@ -10,7 +10,7 @@ namespace talvo {
 class EditLogControl final : public LogControl {
 public:
     // The control, once created; nothing is shown before.
-    void setEdit(HWND edit) { edit_ = edit; }
+    void setEdit(HWND edit);
 
     void append(const std::string& text) override;
     void clear() override;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "handlers/FormLogic.h"
 #include "location/FolderChoice.h"
@@ -20,6 +21,12 @@ namespace {
 const wchar_t* const kWindowClass = L"TFormTalvoInst";
 const char* const kLabel1Caption = "Installation der Talvo-Updates und -Add-Ons, basierend auf CD11";
 const char* const kEndsAfterRun = "Das Programm wird nach dem Ende der Installation beendet.";
+
+// What the log shows at once, the window answering messages between the parts: under Wine an
+// append of this much (some 65 lines of 250 characters) takes 20 to 90 ms, the more the longer
+// the log already is (30,000 such lines at the end), which stays within the answer time that the
+// window promises.
+constexpr std::size_t kLogPartSize = 16384;
 
 // The choice loop's view of the component, shown over the main window. The dialog is modal: when
 // it opens inside a run's pump, the run waits until it is closed and then reads the new folder.
@@ -361,9 +368,13 @@ void TFormTalvoInst::logLine(const std::string& text)
     log_.addLine(text);
 }
 
+// A long section can leave many lines to show, which takes a while: the window answers what is
+// sent to it before each part, and a press meanwhile waits for the next pump, as in a sleep.
 void TFormTalvoInst::flushLog() noexcept
 {
-    log_.show();
+    const bool wasWaiting = std::exchange(waiting_, true);
+    log_.show(kLogPartSize, [] { AnswerSentMessages(); });
+    waiting_ = wasWaiting;
 }
 
 void TFormTalvoInst::clearLog()
@@ -436,8 +447,8 @@ void TFormTalvoInst::answerSentMessages()
 
 void TFormTalvoInst::messageWaitBegins() noexcept
 {
-    flushLog();
     waiting_ = true;
+    flushLog();
 }
 
 void TFormTalvoInst::messageWaitEnds() noexcept

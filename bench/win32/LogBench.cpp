@@ -1,18 +1,25 @@
 // What the main window's log costs under Wine: a run of the real window on the fake system, whose
-// script's delete section holds ENTRIES refused entries, printed next to one bare append to an
-// edit control. The fake's sleeps take no time, so the figure is the window's own.
+// script's delete section holds ENTRIES refused entries (of LENGTH characters when given), printed
+// next to one bare append to an edit control, and how long the window took to answer a message
+// sent to it meanwhile, sampled every 250 ms as a program that checks for hung windows does. The
+// fake's sleeps take no time, so the figures are the window's own; its clock is the real one, by
+// which the run lets the window answer.
 //
-//   log_bench [ENTRIES]   (default 20000)
+//   log_bench [ENTRIES [LENGTH]]   (default 20000 entries)
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "install/RunRecord.h"
+#include "platform/win32/MessageQueue.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeOsServices.h"
@@ -24,6 +31,9 @@ namespace {
 
 constexpr int kStartButton = 101;
 constexpr int kBareAppends = 20;
+constexpr DWORD kSampleInterval = 250;
+// The answer time that the window promises between two entries.
+constexpr double kPromisedAnswer = 100;
 constexpr int kRecordLines = 200;
 
 class Stopwatch {
@@ -83,6 +93,60 @@ double BareAppendMilliseconds(HINSTANCE instance)
     return times[kBareAppends / 2];
 }
 
+// The fake system with the real clock, so that the run lets the window answer as often as it
+// would on Windows.
+class RealClockOs : public testing::FakeOsServices {
+public:
+    using FakeOsServices::FakeOsServices;
+    std::uint64_t tickCount() override
+    {
+        return static_cast<std::uint64_t>(PerformanceTicks() * 1000 / PerformanceTicksPerSecond());
+    }
+};
+
+// Sends WM_NULL to the window every 250 ms from another thread while the run goes on, and keeps
+// how long each answer took, in milliseconds.
+class AnswerSampler {
+public:
+    explicit AnswerSampler(HWND window) : thread_([this, window] { sample(window); }) {}
+    ~AnswerSampler() { stop(); }
+    AnswerSampler(const AnswerSampler&) = delete;
+    AnswerSampler& operator=(const AnswerSampler&) = delete;
+
+    // The answer times, once the sampling has stopped. Called on the window's thread, which
+    // answers a sample still under way meanwhile.
+    const std::vector<double>& stop()
+    {
+        running_ = false;
+        while (!finished_) {
+            AnswerSentMessages();
+            Sleep(1);
+        }
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return times_;
+    }
+
+private:
+    void sample(HWND window)
+    {
+        while (running_) {
+            const Stopwatch watch;
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+            times_.push_back(watch.seconds() * 1000);
+            Sleep(kSampleInterval);
+        }
+        finished_ = true;
+    }
+
+    std::atomic<bool> running_{true};
+    std::atomic<bool> finished_{false};
+    std::vector<double> times_;
+    std::thread thread_;
+};
+
 // The median time of one line appended to the run's record on disk, in milliseconds: each line
 // opens the file, writes and closes it again, so that it is there before the run goes on.
 double RecordLineMilliseconds()
@@ -102,25 +166,54 @@ double RecordLineMilliseconds()
     return times[kRecordLines / 2];
 }
 
-std::string ScriptWithRefusedDeletes(int entries)
+// Entries that leave the installation folder; each at least `length` characters long.
+std::string ScriptWithRefusedDeletes(int entries, std::size_t length)
 {
     std::string script = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
     for (int i = 0; i < entries; ++i) {
-        script += "..\\alt" + std::to_string(i) + ".txt\r\n";
+        std::string entry = "..\\alt" + std::to_string(i) + ".txt";
+        if (entry.size() < length) {
+            entry.insert(entry.size() - 4, length - entry.size(), 'x');
+        }
+        script += entry + "\r\n";
     }
     return script;
 }
 
-int Run(int entries)
+int LineEnds(HWND edit)
+{
+    WideString text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    int ends = 0;
+    for (std::size_t at = text.find(L"\r\n"); at != WideString::npos; at = text.find(L"\r\n", at + 2)) {
+        ++ends;
+    }
+    return ends;
+}
+
+void PrintAnswers(std::vector<double> times)
+{
+    if (times.empty()) {
+        std::printf("answers to a sent message during the run: no sample\n");
+        return;
+    }
+    const auto slow = std::count_if(times.begin(), times.end(), [](double time) { return time > kPromisedAnswer; });
+    std::sort(times.begin(), times.end());
+    std::printf("answers to a sent message during the run: longest %.0f ms, median %.0f ms, %d of %d over %.0f ms\n",
+                times.back(), times[times.size() / 2], static_cast<int>(slow), static_cast<int>(times.size()),
+                kPromisedAnswer);
+}
+
+int Run(int entries, std::size_t length)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const double bareAppend = BareAppendMilliseconds(instance);
 
     testing::Trace trace;
-    testing::FakeOsServices os(trace);
+    RealClockOs os(trace);
     os.setCurrentDirectory("D:\\CD");
     os.addFile("C:\\Talvo\\talvo.exe");
-    os.addFile("D:\\CD\\data.txt", ScriptWithRefusedDeletes(entries));
+    os.addFile("D:\\CD\\data.txt", ScriptWithRefusedDeletes(entries, length));
     os.setRegistryValue(kLocalMachine,
                         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvo - Der Zugsimulator_is1",
                         "Inno Setup: App Path", kRegSz, std::string("C:\\Talvo\0", 9));
@@ -130,20 +223,23 @@ int Run(int entries)
     form.show();
     const HWND start = GetDlgItem(form.handle(), kStartButton);
 
+    AnswerSampler sampler(form.handle());
     const Stopwatch watch;
     SendMessageW(form.handle(), WM_COMMAND, MAKEWPARAM(kStartButton, BN_CLICKED), reinterpret_cast<LPARAM>(start));
     const double run = watch.seconds();
+    const std::vector<double>& answers = sampler.stop();
 
     // Five lines before the update section, three before the add-ons, one per entry, two that
-    // point to the record and three at the end; the edit control counts the empty line after the
-    // last line end as well.
-    const auto lines = static_cast<int>(SendMessageW(GetDlgItem(form.handle(), 103), EM_GETLINECOUNT, 0, 0));
-    const int expected = 5 + 3 + entries + 2 + 3 + 1;
+    // point to the record and three at the end, each with its line end (the edit control's own
+    // count is of wrapped lines).
+    const int lines = LineEnds(GetDlgItem(form.handle(), 103));
+    const int expected = 5 + 3 + entries + 2 + 3;
     std::printf("one bare append to an edit control: %.1f ms (median of %d)\n", bareAppend, kBareAppends);
     std::printf("one line appended to the run's record on disk: %.3f ms (median of %d)\n", RecordLineMilliseconds(),
                 kRecordLines);
     std::printf("run with %d refused delete entries: %.2f s (%.3f ms per entry), %d log lines\n", entries, run,
                 run * 1000 / std::max(entries, 1), lines);
+    PrintAnswers(answers);
     if (lines != expected) {
         std::fprintf(stderr, "log_bench: the log has %d lines, not %d\n", lines, expected);
         return 1;
@@ -157,5 +253,6 @@ int Run(int entries)
 int main(int argc, char** argv)
 {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 20000;
-    return talvo::bench::Run(entries);
+    const int length = argc > 2 ? std::atoi(argv[2]) : 0;
+    return talvo::bench::Run(entries, static_cast<std::size_t>(std::max(length, 0)));
 }

@@ -4,13 +4,22 @@
 
 namespace talvo {
 
-void AnswerSentMessagesAndRepaint()
+void AnswerSentMessages()
 {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void AnswerSentMessagesAndRepaint()
+{
+    AnswerSentMessages();
+    MSG message;
     while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE | PM_QS_PAINT)) {
         DispatchMessageW(&message);
     }
+    // Painting a long log takes a while; what was sent meanwhile is answered before the caller
+    // goes on.
+    AnswerSentMessages();
 }
 
 std::int64_t PerformanceTicks()

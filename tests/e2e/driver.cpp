@@ -346,6 +346,8 @@ void TypeKeys(HWND window, const std::vector<std::string>& keys)
 // a window that answers only at its pumps shows its real figure.
 void ProbeAnswers(HWND window, DWORD duration, int untilEnabled = 0)
 {
+    // The answer time that the window promises between two entries.
+    constexpr long long kPromisedAnswerMs = 100;
     const HWND stop = untilEnabled != 0 ? GetDlgItem(window, untilEnabled) : nullptr;
     const HWND log = ChildByClass(window, "Edit");
     LARGE_INTEGER frequency;
@@ -365,12 +367,16 @@ void ProbeAnswers(HWND window, DWORD duration, int untilEnabled = 0)
     };
     long long longest = 0;
     int samples = 0;
+    int slow = 0;
     for (const long long end = now() + duration; now() < end && (stop == nullptr || !IsWindowEnabled(stop));
          ++samples) {
-        longest = std::max({longest, timed(window, WM_NULL), timed(log, WM_GETTEXTLENGTH)});
+        const long long answer = std::max(timed(window, WM_NULL), timed(log, WM_GETTEXTLENGTH));
+        longest = std::max(longest, answer);
+        slow += answer > kPromisedAnswerMs ? 1 : 0;
         Sleep(250);
     }
-    Print(std::to_string(longest) + " ms longest answer of " + std::to_string(samples) + " samples\n");
+    Print(std::to_string(longest) + " ms longest answer of " + std::to_string(samples) + " samples, " +
+          std::to_string(slow) + " over " + std::to_string(kPromisedAnswerMs) + " ms\n");
 }
 
 // ---- the shell's folder dialog -----------------------------------------------------------------
@@ -555,6 +561,15 @@ WPARAM BoxButtonId(const std::string& role)
                               : 0;
 }
 
+// Sets a named event, on which a helper process waits to end.
+void SetNamedEvent(const std::string& name)
+{
+    const talvo::UniqueKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, WideText(name).c_str()));
+    if (!event || !SetEvent(event.get())) {
+        Fail("event " + name + " could not be set");
+    }
+}
+
 // A named event that a helper process sets once it is in place.
 void WaitForEvent(const std::string& name, DWORD timeout)
 {
@@ -576,7 +591,7 @@ int Usage()
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
         "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
-        "       driver wait-event NAME MS\n"
+        "       driver wait-event NAME MS | set-event NAME\n"
         "       driver text-size FACE HEIGHT TEXT\n"
         "       driver count CAPTION\n"
         "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
@@ -688,6 +703,8 @@ int wmain(int argc, wchar_t** wargv)
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
     } else if (command == "box-press" && args.size() == 3 && BoxButtonId(args[2]) != 0) {
         PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, BoxButtonId(args[2]), 0);
+    } else if (command == "set-event") {
+        SetNamedEvent(caption);
     } else if (command == "wait-event" && args.size() == 3) {
         WaitForEvent(caption, number(2));
     } else if (command == "no-box") {

@@ -171,7 +171,7 @@ void FakeOsServices::removeTree(const std::string& path)
 
 void FakeOsServices::addWindow(const std::string& title, std::uint64_t from, std::uint64_t until)
 {
-    windows_.push_back(Window{title, from, until});
+    windows_.push_back(Window{Fold(title), from, until});
 }
 
 void FakeOsServices::onLaunch(const std::string& file, LaunchEffect effect)
@@ -503,8 +503,14 @@ std::int32_t FakeOsServices::launch(const std::string& file, const std::optional
 
 bool FakeOsServices::windowExists(const std::string& title)
 {
+    // The run polls for its windows again and again, and every launch adds some: a window that has
+    // closed is gone for good, since the clock only goes forward, and each title is folded once.
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [&](const Window& window) { return window.until <= now_; }),
+        windows_.end());
+    const std::string folded = Fold(title);
     const bool exists = std::any_of(windows_.begin(), windows_.end(), [&](const Window& window) {
-        return Fold(window.title) == Fold(title) && window.from <= now_ && now_ < window.until;
+        return window.foldedTitle == folded && window.from <= now_;
     });
     trace_.add("find " + title + (exists ? " -> found" : ""));
     return exists;

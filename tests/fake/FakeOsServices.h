@@ -148,7 +148,7 @@ private:
         bool freeSpaceHidden = false;
     };
     struct Window {
-        std::string title;
+        std::string foldedTitle;
         std::uint64_t from;
         std::uint64_t until;
     };

@@ -379,8 +379,9 @@ TEST(InstallationRunFailures, FailedCopyRemovesTheFoldersItCreated)
 }
 
 // A delete section of many quick entries, and the check for files in use before it, let the
-// window answer sent messages every 100 ms of the clock, between two entries, and at no other time.
-TEST(InstallationRunFailures, LongSectionsAnswerSentMessagesEvery100Ms)
+// window answer sent messages every 50 ms of the clock, between two entries, and at no other time:
+// the window promises an answer every 100 ms, and showing the log's new lines takes time as well.
+TEST(InstallationRunFailures, LongSectionsAnswerSentMessagesEvery50Ms)
 {
     class SlowSystem : public FakeOsServices {
     public:
@@ -416,9 +417,9 @@ TEST(InstallationRunFailures, LongSectionsAnswerSentMessagesEvery100Ms)
             pattern += 'a';
         }
     }
-    // 30 ms a check or a delete: talvo.exe and the twelve files are checked first, then the fifth
-    // delete begins 120 ms after the pump before the section.
-    EXPECT_EQ(pattern, "aaaddddaddddadddd");
+    // 30 ms a check or a delete: talvo.exe and the twelve files are checked first, then the third
+    // delete begins 60 ms after the pump before the section.
+    EXPECT_EQ(pattern, "aaaaaaddaddaddaddaddadd");
 }
 
 struct FolderCase {

@@ -115,5 +115,42 @@ TEST(FormLog, EachMomentTheWindowCanBeSeenShowsAllLinesInOneAppend)
     os.setMessageWaitObserver(nullptr);
 }
 
+// A line longer than the log is wide wraps between its words, and a word longer than that is cut
+// where the width ends.
+TEST(FormLog, LongLinesWrapBetweenWords)
+{
+    Win32OsServices os;
+    MessageLoop loop;
+    TFormTalvoInst form(os, loop, "Talvo");
+    form.create(GetModuleHandleW(nullptr), nullptr);
+    const HWND memo = FindMemo(form.handle());
+    ASSERT_NE(memo, nullptr);
+    std::string words;
+    for (int i = 0; i < 60; ++i) {
+        words += "Wort" + std::to_string(i) + " ";
+    }
+    words += "Ende";
+    const std::string longWord(300, 'x');
+    form.logLine(words);
+    form.logLine(longWord);
+    form.pump();
+    ASSERT_EQ(TextOf(memo), words + "\r\n" + longWord + "\r\n");
+
+    const auto lineStart = [&](int line) { return static_cast<int>(SendMessageW(memo, EM_LINEINDEX, line, 0)); };
+    const auto lineOf = [&](std::size_t index) {
+        return static_cast<int>(SendMessageW(memo, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0));
+    };
+    const int wordsEnd = lineOf(words.size());
+    const int longWordEnd = lineOf(words.size() + 2 + longWord.size());
+    EXPECT_GE(wordsEnd, 2) << "the words fill three lines at least";
+    for (int line = 1; line <= wordsEnd; ++line) {
+        SCOPED_TRACE(line);
+        const int start = lineStart(line);
+        EXPECT_EQ(words.at(static_cast<std::size_t>(start) - 1), ' ');
+        EXPECT_NE(words.at(static_cast<std::size_t>(start)), ' ');
+    }
+    EXPECT_GE(longWordEnd - wordsEnd, 3) << "the long word is cut into three lines at least";
+}
+
 }  // namespace
 }  // namespace talvo
