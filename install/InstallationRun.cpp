@@ -19,6 +19,7 @@
 #include "location/InstallFolder.h"
 #include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
+#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
@@ -236,8 +237,9 @@ bool Run::installFolderStillValid()
     return false;
 }
 
-// Files from a CD arrive read-only; their copies must stay replaceable by the next CD, as the
-// shell's own copies from a CD are.
+// A target that an earlier CD left read-only or hidden is replaced all the same. Files from a CD
+// arrive read-only; their copies must stay replaceable by the next CD, as the shell's own copies
+// from a CD are.
 bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, const std::string& folders)
 {
     FileResult result{kNameTooLong};
@@ -246,7 +248,7 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, 
     if (TooLongPath({&from, &to}) == nullptr) {
         // A folder that cannot be created makes the copy into it fail, which is reported.
         created = PrepareDirectories(os_, folders);
-        result = os_.copyFile(from, to);
+        result = CopyLiftingProtection(os_, from, to);
         if (result.ok()) {
             result = os_.makeWritable(to);
         }
@@ -435,7 +437,9 @@ void Run::installAddOn(const ScriptEntry& entry)
 void Run::deleteFile(const ScriptEntry& entry)
 {
     const std::string path = targetOf(entry);
-    const FileResult result = TooLongPath({&path}) != nullptr ? FileResult{kNameTooLong} : os_.deleteFile(path);
+    // A read-only file that an earlier CD left goes all the same.
+    const FileResult result =
+        TooLongPath({&path}) != nullptr ? FileResult{kNameTooLong} : DeleteLiftingProtection(os_, path);
     // A file that is already gone is what the entry asks for.
     if (!result.ok() && !result.absent()) {
         logFailure(FailedStep::Delete, result.error, path);

@@ -21,6 +21,12 @@ public:
     void createDirectory(const std::string& path) override;
     FileResult removeDirectory(const std::string& path) override { return os_.removeDirectory(path); }
     FileResult copyFile(const std::string& source, const std::string& target) override;
+    // Lifting a protection belongs to the copy or the delete that the record notes.
+    std::optional<FileProtection> protectionOf(const std::string& path) override { return os_.protectionOf(path); }
+    FileResult setProtection(const std::string& path, FileProtection protection) override
+    {
+        return os_.setProtection(path, protection);
+    }
     FileResult makeWritable(const std::string& path) override { return os_.makeWritable(path); }
     void removeCopyLeftovers(const std::string& folder) override { os_.removeCopyLeftovers(folder); }
     FileResult deleteFile(const std::string& path) override;

@@ -3,19 +3,9 @@
 
 namespace talvo {
 
-char32_t LowerCase(char32_t code)
-{
-    return MapCase(kLowerCase, code);
-}
-
-std::string LowerCaseText(std::string_view text)
-{
-    return MapCaseText(kLowerCase, text, false);
-}
-
 std::string LowerCaseAfterFirst(std::string_view text)
 {
-    return MapCaseText(kLowerCase, text, true);
+    return MapCaseText(kLowerCase, text, FirstCharacter::Kept);
 }
 
 }  // namespace talvo

@@ -48,6 +48,14 @@ struct LocalTime {
     int second = 0;
 };
 
+// The attributes by which Windows refuses to change a file: it neither replaces, renames onto nor
+// deletes a read-only file, and does not copy onto a hidden one.
+struct FileProtection {
+    bool readOnly = false;
+    bool hidden = false;
+    bool any() const { return readOnly || hidden; }
+};
+
 // A volume as the system names it, with the bytes this program may still write there and its
 // cluster size, the unit in which a file takes up space.
 struct VolumeSpace {
@@ -80,15 +88,21 @@ public:
     virtual void createDirectory(const std::string& path) = 0;
     // Removes a directory only when it is empty.
     virtual FileResult removeDirectory(const std::string& path) = 0;
-    // Overwrites the target, a read-only or hidden one too; the source's attributes go with the
-    // copy. All or nothing: a copy that fails leaves the target as it was, its attributes included.
+    // Overwrites the target; a read-only or hidden one is refused with "access denied" (5), as
+    // Windows refuses it. The source's attributes go with the copy. All or nothing: a copy that
+    // fails leaves the target as it was.
     virtual FileResult copyFile(const std::string& source, const std::string& target) = 0;
+    // The read-only and hidden attributes of an existing file; none for a folder, an absent file or
+    // attributes that cannot be read.
+    virtual std::optional<FileProtection> protectionOf(const std::string& path) = 0;
+    // Sets the read-only and hidden attributes of an existing file as given; the others stay.
+    virtual FileResult setProtection(const std::string& path, FileProtection protection) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;
     // Removes from this folder the temporary files that an interrupted copy of this program left there (its
     // own name pattern only); what cannot be removed stays.
     virtual void removeCopyLeftovers(const std::string& folder) = 0;
-    // A read-only file is not deleted; an absent one fails with "file not found" (2) or "path not
+    // A read-only file is refused with "access denied" (5); an absent one fails with "file not found" (2) or "path not
     // found" (3).
     virtual FileResult deleteFile(const std::string& path) = 0;
     // The size in bytes of an existing file; none when the system cannot tell.

@@ -4,14 +4,9 @@
 
 namespace talvo {
 
-char32_t UpperCase(char32_t code)
-{
-    return MapCase(kUpperCase, code);
-}
-
 std::string FoldCase(std::string_view text)
 {
-    return MapCaseText(kUpperCase, text, false);
+    return MapCaseText(kUpperCase, text, FirstCharacter::Mapped);
 }
 
 }  // namespace talvo

@@ -9,13 +9,11 @@ namespace talvo {
 // upper-case mapping of Unicode, one character for one, for the Basic Multilingual Plane (the
 // table NTFS compares names by). ß has no single upper-case letter and stays; characters beyond
 // the plane stay as they are.
-char32_t UpperCase(char32_t code);
-char32_t LowerCase(char32_t code);
+//
 // Upper-cases every letter of a UTF-8 text: two names that Windows takes for the same have equal
 // folds. Bytes that are no UTF-8 stay as they are.
 std::string FoldCase(std::string_view text);
-// Every letter in lower case, or every letter after the first.
-std::string LowerCaseText(std::string_view text);
+// Every letter after the first in lower case.
 std::string LowerCaseAfterFirst(std::string_view text);
 
 // ASCII letters only, for the places that look at nothing else: the installer's entry kinds

@@ -24,19 +24,19 @@ char32_t MapCase(const CaseTable& table, char32_t code)
     return (code + run->delta) & 0xFFFF;
 }
 
-std::string MapCaseText(const CaseTable& table, std::string_view text, bool keepFirst)
+std::string MapCaseText(const CaseTable& table, std::string_view text, FirstCharacter first)
 {
     std::string out;
     out.reserve(text.size());
-    bool first = true;
+    bool keep = first == FirstCharacter::Kept;
     for (std::size_t at = 0; at < text.size();) {
         const auto character = DecodeUtf8(text, at, LoneSurrogates::Kept);
         if (!character) {
             out += text[at++];
             continue;
         }
-        AppendUtf8(out, first && keepFirst ? character->code : MapCase(table, character->code));
-        first = false;
+        AppendUtf8(out, keep ? character->code : MapCase(table, character->code));
+        keep = false;
         at += character->length;
     }
     return out;

@@ -29,8 +29,9 @@ extern const CaseTable kLowerCase;
 
 // The code's other case by the table; the code itself when it has none.
 char32_t MapCase(const CaseTable& table, char32_t code);
-// Maps every character of a UTF-8 text, the first one too unless `keepFirst`; bytes that are no
-// UTF-8 stay as they are.
-std::string MapCaseText(const CaseTable& table, std::string_view text, bool keepFirst);
+// Maps every character of a UTF-8 text, the first one as `first` says; bytes that are no UTF-8
+// stay as they are.
+enum class FirstCharacter { Mapped, Kept };
+std::string MapCaseText(const CaseTable& table, std::string_view text, FirstCharacter first);
 
 }  // namespace talvo

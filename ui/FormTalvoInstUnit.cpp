@@ -265,16 +265,20 @@ void TFormTalvoInst::onClose()
     loop_.requestEnd();
 }
 
+// The control wanted, while it can take the focus; otherwise the first enabled control in tab
+// order: Start when it is enabled, otherwise "Schließen", the log when both buttons are disabled.
+HWND TFormTalvoInst::focusTarget(HWND wanted) const
+{
+    if (wanted != nullptr && IsWindow(wanted) && IsWindowEnabled(wanted)) {
+        return wanted;
+    }
+    return GetNextDlgTabItem(handle(), nullptr, FALSE);
+}
+
 void TFormTalvoInst::restoreFocus()
 {
-    if (lastFocus_ != nullptr && IsWindowEnabled(lastFocus_)) {
-        SetFocus(lastFocus_);
-        return;
-    }
-    // The first enabled control in tab order: Start when it is enabled, otherwise "Schließen".
-    HWND first = GetNextDlgTabItem(handle(), nullptr, FALSE);
-    if (first != nullptr) {
-        SetFocus(first);
+    if (HWND target = focusTarget(lastFocus_)) {
+        SetFocus(target);
     }
 }
 
@@ -282,11 +286,7 @@ void TFormTalvoInst::restoreFocus()
 // it. A window that is not active gets the control when it is activated next.
 void TFormTalvoInst::focusAfterRun(HWND wanted)
 {
-    HWND target = wanted;
-    if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
-        // The first enabled control in tab order; the log when both buttons stay disabled.
-        target = GetNextDlgTabItem(handle(), nullptr, FALSE);
-    }
+    HWND target = focusTarget(wanted);
     if (target == nullptr) {
         return;
     }

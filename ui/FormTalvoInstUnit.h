@@ -71,6 +71,7 @@ private:
     void pressButton(int id, HWND control);
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
+    HWND focusTarget(HWND wanted) const;
     void restoreFocus();
     void focusAfterRun(HWND wanted);
     void refreshCursor();

@@ -22,8 +22,10 @@ void AppendUtf16(WideString& out, char32_t code)
     out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
 }
 
-// Names refuse what is no UTF-8; shown texts show U+FFFD in its place.
-WideString Widen(std::string_view utf8, bool name)
+// What becomes of a byte that is no UTF-8: names refuse it, shown texts show U+FFFD in its place.
+enum class NotUtf8 { Refused, Replaced };
+
+WideString Widen(std::string_view utf8, NotUtf8 notUtf8)
 {
     WideString out;
     out.reserve(utf8.size());
@@ -36,7 +38,7 @@ WideString Widen(std::string_view utf8, bool name)
         }
         const auto character = DecodeUtf8(utf8, at, LoneSurrogates::Kept);
         if (!character) {
-            if (name) {
+            if (notUtf8 == NotUtf8::Refused) {
                 throw InOutError(ERROR_NO_UNICODE_TRANSLATION);
             }
             out += static_cast<wchar_t>(kReplacement);
@@ -53,12 +55,12 @@ WideString Widen(std::string_view utf8, bool name)
 
 WideString WideName(std::string_view utf8)
 {
-    return Widen(utf8, true);
+    return Widen(utf8, NotUtf8::Refused);
 }
 
 WideString WideText(std::string_view utf8)
 {
-    return Widen(utf8, false);
+    return Widen(utf8, NotUtf8::Replaced);
 }
 
 std::string Utf8FromWide(WideView utf16)

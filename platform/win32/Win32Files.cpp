@@ -4,7 +4,9 @@
 
 #include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
+#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
+#include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
@@ -29,67 +31,58 @@ bool HasDosDate(const FILETIME& lastWrite)
 
 constexpr DWORD kProtectingAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
 
-// An installation that earlier CDs updated holds read-only and hidden files: those copies carried
-// the CD's attributes. Windows refuses to replace such a file, so its attributes are cleared just
-// before the copy takes its place, and given back when the copy cannot.
-class ProtectionLifted {
-public:
-    explicit ProtectionLifted(const WideString& path) : path_(path), attributes_(GetFileAttributesW(path.c_str()))
-    {
-        if (attributes_ == INVALID_FILE_ATTRIBUTES || (attributes_ & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            (attributes_ & kProtectingAttributes) == 0) {
-            return;
-        }
-        const DWORD rest = attributes_ & ~kProtectingAttributes;
-        lifted_ = SetFileAttributesW(path_.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL) != FALSE;
-    }
-    ProtectionLifted(const ProtectionLifted&) = delete;
-    ProtectionLifted& operator=(const ProtectionLifted&) = delete;
-
-    // The target is still the old file.
-    void giveBack() noexcept
-    {
-        if (lifted_) {
-            SetFileAttributesW(path_.c_str(), attributes_);
-        }
-    }
-
-private:
-    const WideString& path_;
-    DWORD attributes_;
-    bool lifted_ = false;
-};
-
 FileResult LastError()
 {
     return FileResult{static_cast<int>(GetLastError())};
 }
 
-bool IsDirectory(const WideString& path)
+FileResult ResultOf(BOOL done)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return done != FALSE ? FileResult{} : LastError();
 }
 
 // The folder part of a path: up to its last "\" or "/", or the working directory for a bare name.
 WideString FolderOf(const WideString& path)
 {
     const auto last = path.find_last_of(L"\\/");
-    return last == WideString::npos ? WideString(L".") : path.substr(0, last + 1);
+    return last == WideString::npos ? WideString(L".\\") : path.substr(0, last + 1);
 }
 
-// A name that is no UTF-8 reaches no file: the operation fails with the conversion's number.
-template <typename Operation>
-FileResult WithNames(Operation operation)
+WideString WithFinalSeparator(WideString folder)
 {
-    try {
-        return operation();
-    } catch (const InOutError& failure) {
-        return FileResult{failure.code()};
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
+        folder += L'\\';
     }
+    return folder;
+}
+
+// A name inside an existing folder, such as the copy's temporary file beside its target: through
+// the long-path form where the plain path would be longer than Windows takes, so that a target
+// within the limit is copied whatever the length of its own name.
+WideString InFolder(const WideString& folder, const WideString& name)
+{
+    WideString path = folder + name;
+    if (path.size() <= kMaxFilePath) {
+        return path;
+    }
+    // The long-path form takes the full path only: no relative parts, no "/".
+    path.assign(GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr), L'\0');
+    path.resize(GetFullPathNameW(folder.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr));
+    // "C:\..." becomes "\\?\C:\...", "\\server\share\..." becomes "\\?\UNC\server\share\...".
+    if (path.compare(0, 4, L"\\\\?\\") != 0) {
+        const bool shared = path.compare(0, 2, L"\\\\") == 0;
+        path.insert(shared ? 2 : 0, shared ? L"?\\UNC\\" : L"\\\\?\\");
+    }
+    return WithFinalSeparator(std::move(path)) + name;
 }
 
 }  // namespace
+
+bool Win32OsServices::isDirectory(const WideString& path)
+{
+    const DWORD attributes = files_.getAttributes(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 std::string Win32OsServices::currentDirectory()
 {
@@ -109,14 +102,14 @@ std::string Win32OsServices::currentDirectory()
     return Utf8FromWide(buffer);
 }
 
-bool Win32OsServices::fileExists(const std::string& path)
+bool Win32OsServices::fileExists(const std::string& name)
 {
-    // Windows refuses a longer path without the long-path prefix; Wine's wide calls take it.
-    if (TooLongForWindows(path)) {
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return false;
     }
     WIN32_FIND_DATAW data{};
-    const HANDLE found = FindFirstFileW(WideName(path).c_str(), &data);
+    const HANDLE found = files_.findFirstFile(path.c_str(), &data);
     if (found == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -124,30 +117,37 @@ bool Win32OsServices::fileExists(const std::string& path)
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && HasDosDate(data.ftLastWriteTime);
 }
 
-bool Win32OsServices::directoryExists(const std::string& path)
+bool Win32OsServices::directoryExists(const std::string& name)
 {
-    return !TooLongForWindows(path) && IsDirectory(WideName(path));
+    const FilePath path(name);
+    return path.refusal() == 0 && isDirectory(path.wide());
 }
 
 void Win32OsServices::createDirectory(const std::string& path)
 {
-    // Windows refuses a folder path that leaves no room for an 8.3 name inside it; Wine creates it.
-    if (PathLength(path) > kMaxFolderPath) {
-        throw InOutError(kNameTooLong);
+    const FilePath folder = FilePath::ofNewFolder(path);
+    if (folder.refusal() != 0) {
+        throw InOutError(folder.refusal());
     }
-    if (CreateDirectoryW(WideName(path).c_str(), nullptr) == FALSE) {
+    if (CreateDirectoryW(folder.c_str(), nullptr) == FALSE) {
         throw InOutError(static_cast<int>(GetLastError()));
     }
 }
 
-FileResult Win32OsServices::removeDirectory(const std::string& path)
+FileResult Win32OsServices::removeDirectory(const std::string& name)
 {
-    return WithNames([&] { return RemoveDirectoryW(WideName(path).c_str()) != FALSE ? FileResult{} : LastError(); });
+    const FilePath path(name);
+    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(RemoveDirectoryW(path.c_str()));
 }
 
 FileResult Win32OsServices::copyFile(const std::string& sourceName, const std::string& targetName)
 {
-    return WithNames([&] { return copyFile(WideName(sourceName), WideName(targetName)); });
+    const FilePath source(sourceName);
+    const FilePath target(targetName);
+    if (source.refusal() != 0 || target.refusal() != 0) {
+        return FileResult{source.refusal() != 0 ? source.refusal() : target.refusal()};
+    }
+    return copyFile(source.wide(), target.wide());
 }
 
 FileResult Win32OsServices::copyFile(const WideString& source, const WideString& target)
@@ -156,39 +156,38 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     // CD) would leave a fragment where the old file was. The copy goes to a file of its own beside
     // the target instead, which then takes the target's place in one step. The failures that a
     // direct copy reports come first, with its error numbers.
-    // In UTF-16 units, as PathLength counts.
-    if (target.size() > kMaxFilePath) {
-        return FileResult{kNameTooLong};
-    }
     const WideString folder = FolderOf(target);
-    if (!IsDirectory(folder)) {
+    if (!isDirectory(folder)) {
         return FileResult{ERROR_PATH_NOT_FOUND};
     }
-    // The copy goes to a new file: CopyFileA gives a new file the source's attributes, while Wine
-    // leaves those of an existing one.
+    // A direct copy refuses a read-only or hidden target; the move would refuse only a read-only
+    // one, and that only after the whole copy.
+    const DWORD existing = files_.getAttributes(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0) {
+        return FileResult{ERROR_ACCESS_DENIED};
+    }
+    // The copy goes to a new file, which takes the source's attributes.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
-        const WideString temporary = folder + WideName(CopyTemporaryName(seed + attempt));
-        if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const WideString temporary = InFolder(folder, WideName(CopyTemporaryName(seed + attempt)));
+        if (files_.getAttributes(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
             continue;
         }
-        if (CopyFileW(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
+        if (files_.copyFile(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
             const FileResult failure = LastError();
             if (failure.error == ERROR_FILE_EXISTS) {
                 continue;
             }
             // Whatever the failed copy wrote goes.
-            DeleteFileW(temporary.c_str());
+            files_.deleteFile(temporary.c_str());
             return failure;
         }
-        ProtectionLifted protection(target);
-        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        if (files_.moveFile(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
             FileResult failure = LastError();
-            protection.giveBack();
             // The copy took the source's attributes; a read-only one would refuse to go.
-            SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(temporary.c_str());
+            files_.setAttributes(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            files_.deleteFile(temporary.c_str());
             // The move onto a file that another program holds fails with "access denied"; a direct
             // copy would say what the user can do something about: the file is in use.
             if (failure.error == ERROR_ACCESS_DENIED && fileInUse(Utf8FromWide(target))) {
@@ -201,66 +200,81 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     return FileResult{ERROR_FILE_EXISTS};
 }
 
-FileResult Win32OsServices::makeWritable(const std::string& name)
+std::optional<FileProtection> Win32OsServices::protectionOf(const std::string& name)
 {
-    return WithNames([&] {
-        if (TooLongForWindows(name)) {
-            return FileResult{kNameTooLong};
-        }
-        const WideString path = WideName(name);
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            return LastError();
-        }
-        if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-            return FileResult{};
-        }
-        if (SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) == FALSE) {
-            return LastError();
-        }
+    const FilePath path(name);
+    if (path.refusal() != 0) {
+        return std::nullopt;
+    }
+    const DWORD attributes = files_.getAttributes(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileProtection{(attributes & FILE_ATTRIBUTE_READONLY) != 0, (attributes & FILE_ATTRIBUTE_HIDDEN) != 0};
+}
+
+FileResult Win32OsServices::setProtection(const std::string& path, FileProtection protection)
+{
+    return setAttributes(path, kProtectingAttributes,
+                         (protection.readOnly ? DWORD{FILE_ATTRIBUTE_READONLY} : 0) |
+                             (protection.hidden ? DWORD{FILE_ATTRIBUTE_HIDDEN} : 0));
+}
+
+FileResult Win32OsServices::makeWritable(const std::string& path)
+{
+    return setAttributes(path, FILE_ATTRIBUTE_READONLY, 0);
+}
+
+FileResult Win32OsServices::setAttributes(const std::string& name, DWORD changed, DWORD wanted)
+{
+    const FilePath path(name);
+    if (path.refusal() != 0) {
+        return FileResult{path.refusal()};
+    }
+    const DWORD attributes = files_.getAttributes(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastError();
+    }
+    const DWORD next = (attributes & ~changed) | wanted;
+    if (next == attributes) {
         return FileResult{};
-    });
+    }
+    return ResultOf(files_.setAttributes(path.c_str(), next != 0 ? next : FILE_ATTRIBUTE_NORMAL));
 }
 
 void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
 {
-    WithNames([&] {
-        WideString folder = WideName(folderName);
-        if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
-            folder += L'\\';
+    const FilePath folderPath(folderName);
+    if (folderPath.refusal() != 0) {
+        return;
+    }
+    const WideString folder = WithFinalSeparator(folderPath.wide());
+    // The pattern narrows the search; the name rule decides, as a pattern also matches the short
+    // names that Windows gives longer names.
+    WIN32_FIND_DATAW data{};
+    const HANDLE found = files_.findFirstFile(InFolder(folder, L"~tlv*").c_str(), &data);
+    if (found == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const UniqueFind search(found);
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
+            continue;
         }
-        // The pattern narrows the search; the name rule decides, as a pattern also matches the
-        // short names that Windows gives longer names.
-        WIN32_FIND_DATAW data{};
-        const HANDLE found = FindFirstFileW((folder + L"~tlv*").c_str(), &data);
-        if (found == INVALID_HANDLE_VALUE) {
-            return FileResult{};
+        // A copy from the CD left its temporary file read-only.
+        const WideString leftover = InFolder(folder, data.cFileName);
+        ProtectionLifted protection(*this, Utf8FromWide(leftover));
+        if (files_.deleteFile(leftover.c_str()) != FALSE) {
+            protection.changeSucceeded();
         }
-        const UniqueFind search(found);
-        do {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
-                continue;
-            }
-            // A copy from the CD left its temporary file read-only.
-            const WideString leftover = folder + data.cFileName;
-            ProtectionLifted protection(leftover);
-            if (DeleteFileW(leftover.c_str()) == FALSE) {
-                protection.giveBack();
-            }
-        } while (FindNextFileW(found, &data) != FALSE);
-        return FileResult{};
-    });
+    } while (FindNextFileW(found, &data) != FALSE);
 }
 
-FileResult Win32OsServices::deleteFile(const std::string& path)
+FileResult Win32OsServices::deleteFile(const std::string& name)
 {
-    return WithNames([&] {
-        if (TooLongForWindows(path)) {
-            return FileResult{kNameTooLong};
-        }
-        return DeleteFileW(WideName(path).c_str()) != FALSE ? FileResult{} : LastError();
-    });
+    const FilePath path(name);
+    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(files_.deleteFile(path.c_str()));
 }
 
 }  // namespace talvo

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProtectionLifted.h"
 #include "platform/ScopeExit.h"
+#include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
@@ -40,19 +42,35 @@ UniqueLibrary LoadRestartManager()
 
 }  // namespace
 
-bool Win32OsServices::fileInUse(const std::string& path)
+// Write and delete access are what replacing and deleting the file need; with full sharing only a
+// program that shares less refuses them, as a running program does with its own files. Nothing is
+// written, so the file keeps its contents and its times. Returns the system's number, 0 when opened.
+DWORD Win32OsServices::openForChange(const WideString& path)
 {
-    // Write and delete access are what replacing and deleting the file need; with full sharing
-    // only a program that shares less refuses them, as a running program does with its own files.
-    // Nothing is written, so the file keeps its contents and its times.
-    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_WRITE | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        const UniqueKernelHandle opened(file);
+    const HANDLE file =
+        files_.createFile(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError();
+    }
+    const UniqueKernelHandle opened(file);
+    return ERROR_SUCCESS;
+}
+
+bool Win32OsServices::fileInUse(const std::string& name)
+{
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return false;
     }
-    const DWORD error = GetLastError();
+    DWORD error = openForChange(path.wide());
+    // Windows refuses to open a read-only file for writing, whoever holds it: that answer says
+    // nothing of other programs. The attribute is lifted for the moment of a second try, as the
+    // change that the answer is for will lift it.
+    if (error == ERROR_ACCESS_DENIED && protectionOf(name).value_or(FileProtection{}).readOnly) {
+        const ProtectionLifted protection(*this, name);
+        error = openForChange(path.wide());
+    }
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 

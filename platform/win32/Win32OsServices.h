@@ -4,6 +4,7 @@
 
 #include "platform/OsServices.h"
 #include "platform/win32/MessageWaitObserver.h"
+#include "platform/win32/Win32FileCalls.h"
 #include "platform/win32/Utf16.h"
 
 namespace talvo {
@@ -13,12 +14,17 @@ namespace talvo {
 // this header, one area each.
 class Win32OsServices : public OsServices {
 public:
+    // `files`: the system's file calls, or a test's stand-ins for them.
+    explicit Win32OsServices(const Win32FileCalls& files = {}) : files_(files) {}
+
     std::string currentDirectory() override;
     bool fileExists(const std::string& path) override;
     bool directoryExists(const std::string& path) override;
     void createDirectory(const std::string& path) override;
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
+    std::optional<FileProtection> protectionOf(const std::string& path) override;
+    FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
     void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
@@ -52,6 +58,12 @@ public:
 
 private:
     FileResult copyFile(const WideString& source, const WideString& target);
+    bool isDirectory(const WideString& path);
+    // Sets the `changed` attributes as in `wanted`; the others stay.
+    FileResult setAttributes(const std::string& path, DWORD changed, DWORD wanted);
+    DWORD openForChange(const WideString& path);
+
+    Win32FileCalls files_;
 
     MessageWaitObserver* waitObserver_ = nullptr;
 };

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/PlatformErrors.h"
-#include "platform/WindowsPath.h"
 #include "platform/win32/Utf16.h"
+#include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 
@@ -47,43 +47,37 @@ std::string Figures(DWORD high, DWORD low)
 
 FileResult Win32OsServices::appendToFile(const std::string& path, const std::string& start, const std::string& bytes)
 {
-    try {
-        if (TooLongForWindows(path)) {
-            return FileResult{kNameTooLong};
-        }
-        // Appending only: whatever another program wrote meanwhile stays before these bytes.
-        const HANDLE opened = CreateFileW(WideName(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (opened == INVALID_HANDLE_VALUE) {
-            return LastError();
-        }
-        const UniqueKernelHandle file(opened);
-        LARGE_INTEGER size{};
-        if (GetFileSizeEx(file.get(), &size) == FALSE) {
-            return LastError();
-        }
-        if ((size.QuadPart == 0 && !WriteAll(file.get(), start)) || !WriteAll(file.get(), bytes)) {
-            return LastError();
-        }
-        return FileResult{};
-    } catch (const InOutError& failure) {
-        return FileResult{failure.code()};
+    const FilePath name(path);
+    if (name.refusal() != 0) {
+        return FileResult{name.refusal()};
     }
+    // Appending only: whatever another program wrote meanwhile stays before these bytes.
+    const HANDLE opened = files_.createFile(name.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    const UniqueKernelHandle file(opened);
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) == FALSE) {
+        return LastError();
+    }
+    if ((size.QuadPart == 0 && !WriteAll(file.get(), start)) || !WriteAll(file.get(), bytes)) {
+        return LastError();
+    }
+    return FileResult{};
 }
 
 FileResult Win32OsServices::renameFile(const std::string& from, const std::string& to)
 {
-    try {
-        if (TooLongForWindows(from) || TooLongForWindows(to)) {
-            return FileResult{kNameTooLong};
-        }
-        return MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE
-                   ? FileResult{}
-                   : LastError();
-    } catch (const InOutError& failure) {
-        return FileResult{failure.code()};
+    const FilePath source(from);
+    const FilePath target(to);
+    if (source.refusal() != 0 || target.refusal() != 0) {
+        return FileResult{source.refusal() != 0 ? source.refusal() : target.refusal()};
     }
+    return files_.moveFile(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE ? FileResult{}
+                                                                                               : LastError();
 }
 
 std::optional<std::string> Win32OsServices::volumeLabel(const std::string& folder)

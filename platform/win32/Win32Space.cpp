@@ -5,24 +5,22 @@
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/Utf16.h"
+#include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32OsServices.h"
 
 namespace talvo {
 
 namespace {
 
-// A name that is no UTF-8 names no file: the system cannot tell anything about it.
+// A name that the file calls refuse names no file: the system cannot tell anything about it.
 template <typename Query>
 auto WithName(const std::string& name, Query query) -> decltype(query(WideString()))
 {
-    if (TooLongForWindows(name)) {
+    const FilePath path(name);
+    if (path.refusal() != 0) {
         return std::nullopt;
     }
-    try {
-        return query(WideName(name));
-    } catch (const InOutError&) {
-        return std::nullopt;
-    }
+    return query(path.wide());
 }
 
 // The volume's root as Windows names it ("C:\", or the folder a volume is mounted in, with a final

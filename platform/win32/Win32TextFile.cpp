@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/PlatformErrors.h"
-#include "platform/WindowsPath.h"
+#include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
@@ -37,11 +37,11 @@ std::unique_ptr<ByteSource> Win32OsServices::openTextFile(const std::string& pat
 {
     // Read sharing only: while the script is open nobody may write it, and a program that already
     // holds it open for writing makes this open fail with a sharing violation (32).
-    // Windows refuses a longer path without the long-path prefix; Wine's wide calls take it.
-    if (TooLongForWindows(path)) {
-        throw InOutError(kNameTooLong);
+    const FilePath name(path);
+    if (name.refusal() != 0) {
+        throw InOutError(name.refusal());
     }
-    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw InOutError(static_cast<int>(GetLastError()));

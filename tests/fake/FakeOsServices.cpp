@@ -189,6 +189,11 @@ void FakeOsServices::failCopyTo(const std::string& target, int code)
     copyFailures_[keyOf(target)] = code;
 }
 
+void FakeOsServices::failDelete(const std::string& path, int code)
+{
+    deleteFailures_[keyOf(path)] = code;
+}
+
 void FakeOsServices::failReadAfter(const std::string& path, std::size_t bytes, int code)
 {
     readFailures_[keyOf(path)] = ReadFailure{bytes, code};
@@ -387,7 +392,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
-    } else if (existing != nodes_.end() && existing->second.directory) {
+    } else if (existing != nodes_.end() &&
+               (existing->second.directory || existing->second.options.readOnly || existing->second.options.hidden)) {
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
@@ -411,6 +417,28 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         volume->freeBytes += InClusters(replaced, volume->clusterSize) - needed;
         Node& copy = nodes_[targetKey] = *from;
         copy.sizeHidden = false;
+    }
+    return FileResult{error};
+}
+
+std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& path)
+{
+    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    if (node == nullptr || node->directory) {
+        return std::nullopt;
+    }
+    return FileProtection{node->options.readOnly, node->options.hidden};
+}
+
+FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
+{
+    const auto it = TooLongForWindows(path) ? nodes_.end() : nodes_.find(keyOf(path));
+    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
+               (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
+    if (error == 0) {
+        it->second.options.readOnly = protection.readOnly;
+        it->second.options.hidden = protection.hidden;
     }
     return FileResult{error};
 }
@@ -450,6 +478,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
         error = kErrorSharingViolation;
+    } else if (const auto failure = deleteFailures_.find(key); failure != deleteFailures_.end()) {
+        error = failure->second;
     }
     trace_.add("delete " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -722,8 +752,15 @@ bool FakeOsServices::regSetString(RegistryKey key, const std::string& name, cons
     if (node == nullptr || refuseRegistryWrites) {
         return false;
     }
-    node->values[Fold(name)] = RegistryValue{kRegSz, text + '\0'};
+    setValue(*node, name, RegistryValue{kRegSz, text + '\0'});
     return true;
+}
+
+void FakeOsServices::setValue(RegistryNode& node, const std::string& name, RegistryValue value)
+{
+    RegistryValue& stored = node.values[Fold(name)];
+    value.name = stored.name.empty() ? name : stored.name;
+    stored = std::move(value);
 }
 
 void FakeOsServices::regCloseKey(RegistryKey key)
@@ -744,7 +781,7 @@ void FakeOsServices::setRegistryValue(RegistryKey root, const std::string& keyPa
         }
         node = &child;
     }
-    node->values[Fold(name)] = RegistryValue{type, std::move(data)};
+    setValue(*node, name, RegistryValue{type, std::move(data)});
 }
 
 const FakeOsServices::RegistryNode* FakeOsServices::findRegistryPath(RegistryKey root, const std::string& keyPath) const
@@ -794,7 +831,7 @@ std::vector<std::string> FakeOsServices::registryDump() const
             for (char c : value.data) {
                 shown += c == '\0' ? std::string("\\0") : std::string(1, c);
             }
-            lines.push_back(path + " [" + LowerCaseText(name) + "] type " + std::to_string(value.type) + " = " + shown);
+            lines.push_back(path + " [" + value.name + "] type " + std::to_string(value.type) + " = " + shown);
         }
         for (const auto& [name, child] : node.children) {
             walk(child, path + "\\" + child.name);

@@ -53,6 +53,9 @@ public:
     // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
     // target stays as it was, as the real copy leaves it.
     void failCopyTo(const std::string& target, int code);
+    // Makes deleting this file fail with this error number, as when another program opens it after
+    // the run has looked.
+    void failDelete(const std::string& path, int code);
     // Another program holds the file open without sharing, as a running program holds its own
     // files: deleting, replacing or opening it fails with 32. The
     // system names `program` as the holder; an empty name: it names none, as under Wine.
@@ -104,6 +107,8 @@ public:
     void createDirectory(const std::string& path) override;
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
+    std::optional<FileProtection> protectionOf(const std::string& path) override;
+    FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
     void removeCopyLeftovers(const std::string& folder) override;
     FileResult deleteFile(const std::string& path) override;
@@ -176,6 +181,7 @@ private:
     std::map<std::string, int> openFailures_;
     std::map<std::string, ReadFailure> readFailures_;
     std::map<std::string, int> copyFailures_;
+    std::map<std::string, int> deleteFailures_;
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
     std::map<std::string, int> appendFailures_;
     std::map<std::string, std::string> volumeLabels_;  // by upper-cased drive
@@ -189,6 +195,7 @@ public:
     struct RegistryValue {
         std::uint32_t type;
         std::string data;
+        std::string name = {};  // as first written: Windows keeps a value's name so
     };
     // Sets a value below a root, creating the keys on the way ("Software\\A\\B").
     void setRegistryValue(RegistryKey root, const std::string& keyPath, const std::string& name, std::uint32_t type,
@@ -213,6 +220,7 @@ private:
         std::map<std::string, RegistryValue> values;  // by upper-cased name
     };
     RegistryNode* registryNode(RegistryKey key);
+    static void setValue(RegistryNode& node, const std::string& name, RegistryValue value);
     const RegistryNode* findRegistryPath(RegistryKey root, const std::string& keyPath) const;
     std::optional<RegistryKey> openOrCreate(RegistryKey parent, const std::string& subKey, bool create);
 

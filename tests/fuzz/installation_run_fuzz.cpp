@@ -154,6 +154,12 @@ public:
         checkInside(target, "copy target");
         return FakeOsServices::copyFile(source, target);
     }
+    FileResult setProtection(const std::string& path, FileProtection protection) override
+    {
+        checkReadable(path, "attributes changed");
+        checkInside(path, "attributes changed");
+        return FakeOsServices::setProtection(path, protection);
+    }
     FileResult makeWritable(const std::string& path) override
     {
         checkReadable(path, "attributes changed");

@@ -128,7 +128,7 @@ TEST_F(FileTypes, KeepsOtherKeysAndValues)
     RegisterFileType(os, ".lok", "TalvoFahrzeugEditor", "D:\\Talvo\\TalvoFahrzeugEditor.exe");
     const std::vector<std::string> dump = os.registryDump();
     const auto has = [&](const std::string& line) { return std::find(dump.begin(), dump.end(), line) != dump.end(); };
-    EXPECT_TRUE(has(R"(HKEY_CLASSES_ROOT\.lok [content type] type 1 = text/plain)"));
+    EXPECT_TRUE(has(R"(HKEY_CLASSES_ROOT\.lok [Content Type] type 1 = text/plain)"));
     EXPECT_TRUE(has(R"(HKEY_CLASSES_ROOT\TalvoFahrzeugEditor\Shell\Edit\command [] type 1 = notepad "%1")"));
     EXPECT_TRUE(has(R"(HKEY_CLASSES_ROOT\TalvoFahrzeugEditor\Shell\Open\command [] type 1 = )"
                     R"("D:\Talvo\TalvoFahrzeugEditor.exe" "%1"\0)"));

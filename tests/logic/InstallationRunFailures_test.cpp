@@ -186,12 +186,16 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
           {"C:/TALVO/DATEN/GROSS.DAT", "alt"},
           {"C:/TALVO/DATEN/DANACH.DAT", "neu"}},
          {}},
-        {"read-only file to delete",
+        {"file to delete refused",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat\r\n",
-         [](FakeOsServices& os) { os.addFile("C:\\Talvo\\alt.dat", "alt", true); },
+         [](FakeOsServices& os) {
+             os.addFile("C:\\Talvo\\alt.dat", "alt", true);
+             os.failDelete("C:\\Talvo\\alt.dat", kErrorAccessDenied);
+         },
          {"Löschen fehlgeschlagen (Zugriff verweigert): C:\\Talvo\\alt.dat"},
          "Installation mit 1 Fehler abgeschlossen",
-         {}},
+         {},
+         {{"C:/TALVO/ALT.DAT", "alt"}}},
         {"absent file to delete",
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nfehlt.dat\r\nfehlt\\x.dat\r\n",
          [](FakeOsServices&) {},

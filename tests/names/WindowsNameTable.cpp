@@ -144,11 +144,11 @@ std::vector<NameCase> MakeCases()
 
         Copy("CopyOverwritesAnExistingTarget", {File("a.str", "new"), File("b.str")}, "a.str", "b.str", 0,
              {IsFile("b.str", "new")}),
-        // What an earlier CD's copy left is replaced, and takes the new source's attributes.
-        Copy("CopyReplacesAReadOnlyTarget", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str", 0,
-             {IsFile("b.str", "new")}),
-        Copy("CopyReplacesAHiddenTarget", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str", 0,
-             {IsFile("b.str", "new")}),
+        // What an earlier CD's copy left read-only or hidden stays until its protection is lifted.
+        Copy("CopyOntoAReadOnlyTargetIsRefused", {File("a.str", "new"), ReadOnlyFile("b.str")}, "a.str", "b.str",
+             kAccessDenied, {IsFile("b.str", "old", true)}),
+        Copy("CopyOntoAHiddenTargetIsRefused", {File("a.str", "new"), HiddenFile("b.str")}, "a.str", "b.str",
+             kAccessDenied, {IsFile("b.str", "old")}),
         Copy("CopyIntoAMissingFolderFails", {File("a.str", "new")}, "a.str", "none\\a.str", kPathNotFound,
              {IsAbsent("none")}),
         Copy("CopyOfAMissingSourceFails", {}, "a.str", "b.str", kFileNotFound, {IsAbsent("b.str")}),
@@ -158,6 +158,9 @@ std::vector<NameCase> MakeCases()
              {IsFile("b.str", "new")}),
         Copy("CopyTargetInAnyCase", {File("a.str", "new"), File("B.STR")}, "A.str", "b.str", 0,
              {IsFile("B.STR", "new")}),
+        // 259 units, the most a file may have, with a name shorter than the copy's temporary one.
+        Copy("CopyTo259UnitsWithAShortName", {File("a.str", "new"), Folder("{PAD:255}")}, "a.str", "{PAD:255}\\a.s", 0,
+             {IsFile("{PAD:255}\\a.s", "new")}),
 
         Change("DeleteOfAnAbsentFileFails", Operation::Delete, {}, "a.str", kFileNotFound, {}),
         Change("DeleteOfAReadOnlyFileFails", Operation::Delete, {ReadOnlyFile("a.str")}, "a.str", kAccessDenied,

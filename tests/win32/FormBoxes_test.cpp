@@ -34,7 +34,10 @@ struct SeenBox {
 void PressWhenShown(const char* caption, WPARAM button, SeenBox& seen)
 {
     for (int waited = 0; waited < 10000; waited += 10) {
-        if (HWND box = FindWindowW(L"#32770", WideText(caption).c_str())) {
+        HWND box = FindWindowW(L"#32770", WideText(caption).c_str());
+        // The box is shown once its dialog is set up: before that, Wine's box still holds the
+        // buttons it removes for the chosen set.
+        if (box != nullptr && IsWindowVisible(box)) {
             seen.abort = GetDlgItem(box, IDABORT) != nullptr;
             seen.retry = GetDlgItem(box, IDRETRY) != nullptr;
             seen.ignore = GetDlgItem(box, IDIGNORE) != nullptr;

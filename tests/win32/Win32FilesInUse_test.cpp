@@ -15,10 +15,13 @@
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
+#include "tests/win32/support/WindowsRefusals.h"
 
 namespace talvo {
 namespace {
 
+using testing::AddAttributes;
+using testing::AttributesOf;
 using testing::HelperProcess;
 using testing::ReadTextFile;
 using testing::TempFolder;
@@ -75,6 +78,26 @@ TEST_F(Win32FilesInUse, DependsOnWhatTheHolderShares)
         const UniqueKernelHandle holder(opened);
         EXPECT_EQ(os.fileInUse(path), c.inUse) << c.holder;
     }
+}
+
+// Windows refuses to open a read-only file for writing whoever holds it; that refusal says nothing
+// of other programs, and a read-only file that another program holds is still found. The file
+// keeps its attributes.
+TEST_F(Win32FilesInUse, UnderWindowsRefusalsAHeldReadOnlyFileIsInUse)
+{
+    Win32OsServices windows(testing::WindowsRefusals());
+    AddAttributes(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const DWORD before = AttributesOf(path);
+    {
+        const HANDLE opened = CreateFileW(WideName(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+        const UniqueKernelHandle holder(opened);
+        EXPECT_TRUE(windows.fileInUse(path));
+        EXPECT_EQ(AttributesOf(path), before);
+    }
+    EXPECT_FALSE(windows.fileInUse(path));
+    EXPECT_EQ(AttributesOf(path), before);
 }
 
 TEST_F(Win32FilesInUse, WhatIsNoFileIsNotInUse)

@@ -14,6 +14,7 @@
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
+#include "tests/win32/support/WindowsRefusals.h"
 
 namespace talvo {
 namespace {
@@ -147,9 +148,10 @@ TEST_F(Win32Files, CreateDirectoryMakesOneLevelAndReportsFailures)
     EXPECT_FALSE(os.directoryExists(folder / "fehlt"));
 }
 
-// What an earlier CD's copy left read-only or hidden is replaced; the copy has the new source's
-// attributes.
-TEST_F(Win32Files, CopyReplacesReadOnlyAndHiddenTargets)
+// A direct copy refuses a read-only or hidden target, on Windows and here alike, and so does the
+// copy through a temporary file, whose move would refuse only the read-only one; lifted, both are
+// replaced.
+TEST_F(Win32Files, CopyRefusesReadOnlyAndHiddenTargetsUntilLifted)
 {
     WriteTextFile(folder / "neu.dat", "neu");
     WriteTextFile(folder / "alt.dat", "alt");
@@ -163,9 +165,13 @@ TEST_F(Win32Files, CopyReplacesReadOnlyAndHiddenTargets)
 
     for (const char* name : {"geschuetzt.dat", "versteckt.dat"}) {
         SCOPED_TRACE(name);
+        const DWORD before = AttributesOf(folder / name);
+        EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / name).error, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(ReadTextFile(folder / name), "alt");
+        EXPECT_EQ(AttributesOf(folder / name), before);
+        ASSERT_EQ(os.setProtection(folder / name, {}).error, 0);
         EXPECT_EQ(os.copyFile(folder / "neu.dat", folder / name).error, 0);
         EXPECT_EQ(ReadTextFile(folder / name), "neu");
-        EXPECT_EQ(AttributesOf(folder / name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     }
 
     EXPECT_EQ(os.copyFile(folder / "fehlt.dat", folder / "ziel.dat").error, ERROR_FILE_NOT_FOUND);
@@ -174,6 +180,27 @@ TEST_F(Win32Files, CopyReplacesReadOnlyAndHiddenTargets)
     EXPECT_EQ(FileNames(folder.path()),
               (std::vector<std::string>{"alt.dat", "geschuetzt.dat", "neu.dat", "versteckt.dat"}))
         << "failed copies leave no temporary file";
+}
+
+// Read-only and hidden are read and set as given; the other attributes stay.
+TEST_F(Win32Files, ProtectionIsReadAndSetAlone)
+{
+    WriteTextFile(folder / "a.dat", "a");
+    AddAttributes(folder / "a.dat", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(os.protectionOf(folder / "a.dat"));
+    EXPECT_TRUE(os.protectionOf(folder / "a.dat")->readOnly);
+    EXPECT_FALSE(os.protectionOf(folder / "a.dat")->hidden);
+
+    ASSERT_EQ(os.setProtection(folder / "a.dat", {false, true}).error, 0);
+    EXPECT_EQ(
+        AttributesOf(folder / "a.dat") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+        DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+    ASSERT_EQ(os.setProtection(folder / "a.dat", {}).error, 0);
+    EXPECT_EQ(AttributesOf(folder / "a.dat") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+
+    EXPECT_FALSE(os.protectionOf(folder.path())) << "a folder has none";
+    EXPECT_FALSE(os.protectionOf(folder / "fehlt.dat"));
+    EXPECT_EQ(os.setProtection(folder / "fehlt.dat", {}).error, ERROR_FILE_NOT_FOUND);
 }
 
 // Files on a CD are read-only and so are their plain copies; cleared, the next copy replaces them.
@@ -185,8 +212,7 @@ TEST_F(Win32Files, CopyTakesTheSourcesReadOnlyAttributeUntilItIsCleared)
     ASSERT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, 0);
     EXPECT_EQ(ReadTextFile(folder / "kopie.dat"), "cd");
     EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
-    ASSERT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, 0);
-    EXPECT_NE(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(os.copyFile(folder / "cd.dat", folder / "kopie.dat").error, ERROR_ACCESS_DENIED);
 
     ASSERT_EQ(os.makeWritable(folder / "kopie.dat").error, 0);
     EXPECT_EQ(AttributesOf(folder / "kopie.dat") & FILE_ATTRIBUTE_READONLY, 0u);
@@ -231,8 +257,9 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
 
 // What an interrupted copy left goes, read-only and hidden as a copy from the CD leaves it; names
 // that only look alike, folders, files below and a file another program holds stay.
-TEST_F(Win32Files, RemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
+TEST_F(Win32Files, UnderWindowsRefusalsRemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
 {
+    Win32OsServices windows(testing::WindowsRefusals());
     std::vector<std::string> staying = {"tief", "~tlv0001.tmp", "~tlv0003.tmp"};
     for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
         WriteTextFile(folder / leftover.name, "teil");
@@ -247,20 +274,49 @@ TEST_F(Win32Files, RemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
     ASSERT_NE(CreateDirectoryW(WideName(folder / "tief").c_str(), nullptr), FALSE);
     WriteTextFile(folder / "tief\\~tlv0002.tmp", "teil");
     WriteTextFile(folder / "~tlv0003.tmp", "teil");
-    AddAttributes(folder / "~tlv0003.tmp", FILE_ATTRIBUTE_READONLY);
-    const DWORD held = AttributesOf(folder / "~tlv0003.tmp");
+    DWORD held = 0;
     {
         HelperProcess holder("hold", folder / "~tlv0003.tmp");
-        os.removeCopyLeftovers(folder.path());
+        AddAttributes(folder / "~tlv0003.tmp", FILE_ATTRIBUTE_READONLY);
+        held = AttributesOf(folder / "~tlv0003.tmp");
+        windows.removeCopyLeftovers(folder.path());
     }
     std::sort(staying.begin(), staying.end());
     EXPECT_EQ(FileNames(folder.path()), staying);
     EXPECT_EQ(FileNames(folder / "tief"), std::vector<std::string>{"~tlv0002.tmp"});
     EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), held) << "what stays keeps its attributes";
 
-    os.removeCopyLeftovers(folder.path() + "\\");
+    windows.removeCopyLeftovers(folder.path() + "\\");
     EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), INVALID_FILE_ATTRIBUTES)
         << "a folder named with its final backslash";
+}
+
+// A target of 259 units, the most Windows takes, whose own name is shorter than the copy's
+// temporary name: the temporary file beside it must not break the limit the target keeps, and
+// what a copy left there is found and removed all the same.
+TEST_F(Win32Files, UnderWindowsRefusalsACopyTo259UnitsWithAShortNameWorks)
+{
+    Win32OsServices windows(testing::WindowsRefusals());
+    std::string deep = folder.path();
+    while (deep.size() < 255) {
+        // A separator and at least one letter each, the last part the rest.
+        const std::size_t left = 255 - deep.size();
+        deep += "\\" + std::string(left > 101 ? std::min<std::size_t>(100, left - 3) : left - 1, 'd');
+        ASSERT_NE(CreateDirectoryW((L"\\\\?\\" + WideName(deep)).c_str(), nullptr), FALSE) << deep;
+    }
+    const std::string target = deep + "\\a.s";
+    ASSERT_EQ(target.size(), 259u);
+    WriteTextFile(folder / "neu.dat", "neu");
+
+    EXPECT_EQ(windows.copyFile(folder / "neu.dat", target).error, 0);
+    EXPECT_EQ(ReadTextFile(target), "neu");
+    EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"}) << "no temporary file left";
+
+    const std::string leftover = "\\\\?\\" + deep + "\\~tlv0A0A.tmp";
+    WriteTextFile(leftover, "teil");
+    AddAttributes(leftover, FILE_ATTRIBUTE_READONLY);
+    windows.removeCopyLeftovers(deep);
+    EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"});
 }
 
 // Runs under the file-size limit that tests/win32/size-limit-copy.sh sets for the test program,

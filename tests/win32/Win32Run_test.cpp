@@ -13,6 +13,7 @@
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
+#include "tests/win32/support/WindowsRefusals.h"
 
 namespace talvo {
 namespace {
@@ -26,6 +27,7 @@ using testing::WriteTextFile;
 // The real services with one exception: sleeps are recorded, not slept.
 class RecordingSleeps : public Win32OsServices {
 public:
+    using Win32OsServices::Win32OsServices;
     void sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
     std::vector<unsigned> sleeps;
 };
@@ -84,12 +86,13 @@ protected:
         AddAttributes(path, FILE_ATTRIBUTE_READONLY);
     }
 
-    void run()
+    void run() { run(os); }
+    void run(RecordingSleeps& system)
     {
         window.log.clear();
-        os.sleeps.clear();
+        system.sleeps.clear();
         InFolder inCd(cd);
-        RunInstallation(os, window, install);
+        RunInstallation(system, window, install);
     }
 
     testing::TempFolder root;
@@ -120,15 +123,13 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
     EXPECT_EQ(AttributesOf(install + "\\liesmich.txt") & FILE_ATTRIBUTE_READONLY, 0u) << "copies stay replaceable";
     EXPECT_EQ(ReadTextFile(install + "\\u1.upd"), "Paket") << "a package lands in the folder itself";
     EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(ReadTextFile(install + "\\geschuetzt.dat"), "alt") << "a read-only file stays";
+    EXPECT_EQ(AttributesOf(install + "\\geschuetzt.dat"), INVALID_FILE_ATTRIBUTES) << "a read-only file goes too";
 
     // No updater window exists, so the waits never sleep.
     EXPECT_EQ(os.sleeps, (std::vector<unsigned>{4000, 4000, 4000, 6000, 4000}));
-    const std::vector<std::string> tail(window.log.end() - 6, window.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{
-                        "Löschen fehlgeschlagen (Zugriff verweigert): " + install + "\\geschuetzt.dat", "",
-                        "Protokoll: " + install + "\\TalvoInstall.log", "--------------------------------", "",
-                        "Installation mit 1 Fehler abgeschlossen"}));
+    const std::vector<std::string> tail(window.log.end() - 5, window.log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Starte Add-On-Pakete, bitte warten", "",
+                                              "--------------------------------", "", "Installation abgeschlossen"}));
     EXPECT_TRUE(window.startEnabled);
     EXPECT_TRUE(window.closeEnabled);
     EXPECT_EQ(window.progressMax, 9);
@@ -138,16 +139,18 @@ TEST_F(Win32Run, CarriesOutAScriptOnRealFolders)
 }
 
 // The next CD replaces and deletes what the one before installed from its read-only files, also
-// what it left hidden (a hidden file on its CD) or read-only (as copies by older installers are).
-TEST_F(Win32Run, SecondCdReplacesWhatTheFirstInstalled)
+// what it left hidden (a hidden file on its CD) or read-only (as copies by older installers are),
+// with the file calls refusing them as Windows does.
+TEST_F(Win32Run, UnderWindowsRefusalsSecondCdReplacesWhatTheFirstInstalled)
 {
+    RecordingSleeps windows(testing::WindowsRefusals());
     installUpdater();
     cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\nalt.dat\r\n[Add-Ons]\r\n");
     cdFile("Strecken\\Nord\\a.str", "erste CD");
     AddAttributes(cd + "\\Strecken\\Nord\\a.str", FILE_ATTRIBUTE_HIDDEN);
     cdFile("pakete\\u1.upd", "erstes Paket");
     cdFile("alt.dat", "veraltet");
-    run();
+    run(windows);
     ASSERT_EQ(window.log.back(), "Installation abgeschlossen");
     ASSERT_NE(AttributesOf(install + "\\Strecken\\Nord\\a.str") & FILE_ATTRIBUTE_HIDDEN, 0u);
     AddAttributes(install + "\\u1.upd", FILE_ATTRIBUTE_READONLY);
@@ -155,7 +158,7 @@ TEST_F(Win32Run, SecondCdReplacesWhatTheFirstInstalled)
     cdFile("data.txt", "[Updates]\r\nStrecken\\Nord\\a.str\r\npakete\\u1.upd\r\n[Add-Ons]\r\n[Delete]\r\nalt.dat");
     cdFile("Strecken\\Nord\\a.str", "zweite CD");
     cdFile("pakete\\u1.upd", "zweites Paket");
-    run();
+    run(windows);
 
     EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
     EXPECT_EQ(ReadTextFile(install + "\\Strecken\\Nord\\a.str"), "zweite CD");

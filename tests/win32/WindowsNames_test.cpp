@@ -8,6 +8,7 @@
 #include "tests/names/NameCaseTest.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/TempFolder.h"
+#include "tests/win32/support/WindowsRefusals.h"
 
 namespace talvo::testing {
 namespace {
@@ -20,6 +21,7 @@ WideString LongForm(const std::string& path)
 
 class Win32Runner : public NameRunner {
 public:
+    explicit Win32Runner(const Win32FileCalls& calls = {}) : os_(calls) {}
     std::string folder() override { return folder_.path(); }
     void make(const GivenEntry& entry, const std::string& path) override
     {
@@ -64,14 +66,27 @@ private:
     Win32OsServices os_;
 };
 
+// The same services with the file calls answering as Windows does where Wine does not.
+class Win32RunnerUnderWindowsRefusals : public Win32Runner {
+public:
+    Win32RunnerUnderWindowsRefusals() : Win32Runner(WindowsRefusals()) {}
+};
+
 using Win32Names = NameCaseTest<Win32Runner>;
+using Win32NamesUnderWindowsRefusals = NameCaseTest<Win32RunnerUnderWindowsRefusals>;
 
 TEST_P(Win32Names, BehavesAsWindows)
 {
     check();
 }
 
+TEST_P(Win32NamesUnderWindowsRefusals, BehavesAsWindows)
+{
+    check();
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, Win32Names, ::testing::ValuesIn(WindowsNameCases()), NameCaseName);
+INSTANTIATE_TEST_SUITE_P(Table, Win32NamesUnderWindowsRefusals, ::testing::ValuesIn(WindowsNameCases()), NameCaseName);
 
 }  // namespace
 }  // namespace talvo::testing

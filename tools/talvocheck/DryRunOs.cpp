@@ -165,8 +165,8 @@ int DryRunOs::copyError(const Lookup& from, const std::string& source, const Loo
     if (kindOf(ParentOf(target)) != PathKind::Directory) {
         return kErrorPathNotFound;
     }
-    // A read-only or hidden target is replaced like any other.
-    if (onto.state.kind == PathKind::Directory) {
+    // As Windows, which copies onto neither a read-only nor a hidden file; the run lifts both first.
+    if (onto.state.kind == PathKind::Directory || onto.state.readOnly || onto.state.hidden) {
         return kErrorAccessDenied;
     }
     return 0;
@@ -186,6 +186,27 @@ FileResult DryRunOs::copyFile(const std::string& source, const std::string& targ
         change(target, {PathKind::File, from.state.readOnly, from.state.hidden, record_.currentLine()});
     }
     return FileResult{error};
+}
+
+std::optional<FileProtection> DryRunOs::protectionOf(const std::string& path)
+{
+    const Lookup file = lookUp(path);
+    if (file.state.kind != PathKind::File) {
+        return std::nullopt;
+    }
+    return FileProtection{file.state.readOnly, file.state.hidden};
+}
+
+FileResult DryRunOs::setProtection(const std::string& path, FileProtection protection)
+{
+    Lookup file = lookUp(path);
+    if (file.state.kind == PathKind::Missing) {
+        return FileResult{kErrorFileNotFound};
+    }
+    file.state.readOnly = protection.readOnly;
+    file.state.hidden = protection.hidden;
+    change(path, file.state);
+    return FileResult{};
 }
 
 FileResult DryRunOs::makeWritable(const std::string& path)

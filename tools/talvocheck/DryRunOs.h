@@ -22,6 +22,8 @@ public:
     void createDirectory(const std::string& path) override;
     FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
+    std::optional<FileProtection> protectionOf(const std::string& path) override;
+    FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
     // A dry run changes nothing, and what an earlier copy left behind is no part of the CD's run.
     void removeCopyLeftovers(const std::string&) override {}
