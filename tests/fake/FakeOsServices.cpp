@@ -384,12 +384,12 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     const std::string targetKey = keyOf(target);
     const auto existing = nodes_.find(targetKey);
     int error = 0;
-    if (from == nullptr) {
+    if (TooLongForWindows(source) || TooLongForWindows(target)) {
+        error = kNameTooLong;
+    } else if (from == nullptr) {
         error = parentIsDirectory(keyOf(source)) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (from->directory) {
         error = kErrorAccessDenied;
-    } else if (TooLongForWindows(target)) {
-        error = kNameTooLong;
     } else if (!parentIsDirectory(targetKey)) {
         error = kErrorPathNotFound;
     } else if (existing != nodes_.end() &&
@@ -472,7 +472,9 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
     const std::string key = keyOf(path);
     const auto it = nodes_.find(key);
     int error = 0;
-    if (it == nodes_.end()) {
+    if (TooLongForWindows(path)) {
+        error = kNameTooLong;
+    } else if (it == nodes_.end()) {
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (it->second.directory || it->second.options.readOnly) {
         error = kErrorAccessDenied;

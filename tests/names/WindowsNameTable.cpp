@@ -14,6 +14,8 @@ constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kAlreadyExists = 183;
 constexpr int kNameTooLong = 206;
+// A steam locomotive, U+1F682: two UTF-16 units, four bytes of UTF-8.
+const char* const kBeyondPlane = "\xF0\x9F\x9A\x82";
 
 GivenEntry File(std::string path, std::string content = "old")
 {
@@ -193,6 +195,28 @@ std::vector<NameCase> MakeCases()
                {IsFolder(kUmlautFolder)}),
         Copy("CopyToATooLongUmlautTargetFails", {File("a.str", "new"), Folder("{UPAD:255}")}, "a.str",
              "{UPAD:255}\\a.str", kNameTooLong, {}),
+        // Each limit exactly, in UTF-16 units: the character beyond the Basic Multilingual Plane
+        // at the start of "{XPAD:N}" counts two.
+        Test("FileTestAt259Units", Operation::FileExists, {File("{XPAD:253}\\a.str")}, "{XPAD:253}\\a.str", true),
+        Test("FileTestAt260Units", Operation::FileExists, {File("{XPAD:254}\\a.str")}, "{XPAD:254}\\a.str", false),
+        Read("ReadAt259Units", {File("{XPAD:253}\\a.str", "a")}, "{XPAD:253}\\a.str", "a"),
+        ReadFails("ReadAt260Units", {File("{XPAD:254}\\a.str")}, "{XPAD:254}\\a.str", kNameTooLong),
+        Copy("CopyToATargetOf259Units", {File("a.str", "new"), Folder("{XPAD:253}")}, "a.str", "{XPAD:253}\\a.str", 0,
+             {IsFile("{XPAD:253}\\a.str", "new")}),
+        Copy("CopyToATargetOf260Units", {File("a.str", "new"), Folder("{XPAD:254}")}, "a.str", "{XPAD:254}\\a.str",
+             kNameTooLong, {}),
+        Copy("CopyFromASourceOf259Units", {File("{XPAD:253}\\a.str", "new")}, "{XPAD:253}\\a.str", "b.str", 0,
+             {IsFile("b.str", "new")}),
+        Copy("CopyFromASourceOf260Units", {File("{XPAD:254}\\a.str", "new")}, "{XPAD:254}\\a.str", "b.str",
+             kNameTooLong, {IsAbsent("b.str")}),
+        Change("DeleteAt259Units", Operation::Delete, {File("{XPAD:253}\\a.str")}, "{XPAD:253}\\a.str", 0,
+               {IsAbsent("{XPAD:253}\\a.str")}),
+        Change("DeleteAt260Units", Operation::Delete, {File("{XPAD:254}\\a.str")}, "{XPAD:254}\\a.str", kNameTooLong,
+               {}),
+        Change("CreateFolderAt247Units", Operation::CreateFolder, {Folder("{XPAD:240}")}, "{XPAD:240}\\neuer1", 0,
+               {IsFolder("{XPAD:240}\\neuer1")}),
+        Change("CreateFolderAt248Units", Operation::CreateFolder, {Folder("{XPAD:240}")}, "{XPAD:240}\\neuer12",
+               kNameTooLong, {IsAbsent("{XPAD:240}\\neuer12")}),
     };
     for (const auto& [upper, lower] : kLetterPairs) {
         const std::string hex = Hex(upper) + "_" + Hex(lower);
@@ -233,11 +257,25 @@ const std::vector<NameCase>& WindowsNameCases()
     return cases;
 }
 
+std::size_t Utf16Units(const std::string& utf8)
+{
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        // A character begins with a byte that is no continuation byte; one of four bytes lies
+        // beyond the Basic Multilingual Plane and takes two units.
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
 std::string RowPath(const std::string& folder, const std::string& relative)
 {
     const auto at = relative.find('{');
     const bool umlauts = at != std::string::npos && relative.compare(at, 6, "{UPAD:") == 0;
-    if (at == std::string::npos || (!umlauts && relative.compare(at, 5, "{PAD:") != 0)) {
+    const bool beyondPlane = at != std::string::npos && relative.compare(at, 6, "{XPAD:") == 0;
+    if (at == std::string::npos || (!umlauts && !beyondPlane && relative.compare(at, 5, "{PAD:") != 0)) {
         return folder + "\\" + relative;
     }
     const auto end = relative.find('}', at);
@@ -246,17 +284,20 @@ std::string RowPath(const std::string& folder, const std::string& relative)
     // Each letter one UTF-16 unit; "ä" takes two bytes in UTF-8.
     const std::string letter = umlauts ? "ä" : "p";
     std::string path = folder + "\\" + relative.substr(0, at);
+    if (beyondPlane) {
+        path += kBeyondPlane;
+    }
     const auto repeat = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             path += letter;
         }
     };
     // Parts of up to 100 characters, which every file system takes.
-    while (Utf16Length(path) + 100 < length) {
+    while (Utf16Units(path) + 100 < length) {
         repeat(99);
         path += "\\";
     }
-    repeat(length - Utf16Length(path));
+    repeat(length - Utf16Units(path));
     return path + relative.substr(end + 1);
 }
 

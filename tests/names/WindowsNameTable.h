@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace talvo::testing {
 // it runs: the Win32 services (under Wine), the test fake and TalvoCheck's dry run. A row that
 // one of them fails is a fault in that one. Texts are UTF-8; paths are relative to a fresh
 // folder per row, and "{PAD:N}" stands for folders that make the whole path N UTF-16 units long
-// ("{UPAD:N}" the same of "ä", two bytes each in UTF-8).
+// ("{UPAD:N}" the same of "ä", two bytes each in UTF-8; "{XPAD:N}" the same, beginning with a
+// character beyond the Basic Multilingual Plane, which counts two units).
 
 struct GivenEntry {
     std::string path;
@@ -68,5 +70,9 @@ std::vector<std::string> RunNameCase(NameRunner& runner, const NameCase& row);
 
 // The Windows path for a row's path below `folder`, "{PAD:N}" and "{UPAD:N}" expanded.
 std::string RowPath(const std::string& folder, const std::string& relative);
+
+// The UTF-16 units of a UTF-8 text, counted here rather than by the code under test, so that a
+// wrong count there cannot move the rows' lengths with it.
+std::size_t Utf16Units(const std::string& utf8);
 
 }  // namespace talvo::testing

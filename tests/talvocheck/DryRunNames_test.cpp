@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "tests/names/NameCaseTest.h"
+#include "tests/names/PathLimitRuns.h"
 #include "tools/talvocheck/DryRunOs.h"
 
 namespace talvo::testing {
@@ -87,6 +89,67 @@ TEST_P(DryRunNames, BehavesAsWindows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DryRunNames, ::testing::ValuesIn(WindowsNameCases()), NameCaseName);
+
+// The run's CD and installation folder stand for two host folders.
+class DryRunLimitRunner : public LimitRunner {
+public:
+    std::string root() override { return "X:\\Grenzen"; }
+    OsServices& start(const LimitLayout& layout) override
+    {
+        layout_ = layout;
+        for (const std::string& folder : layout.folders) {
+            std::filesystem::create_directories(host(folder));
+        }
+        for (const auto& [path, content] : layout.files) {
+            write(path, content);
+        }
+        for (const std::string& program : layout.programs) {
+            write(program, "MZ");
+        }
+        paths_.emplace(PathRoot{layout.cd, cd_.path().string()}, PathRoot{layout.install, install_.path().string()});
+        os_.emplace(*paths_, record_);
+        return *os_;
+    }
+
+private:
+    std::filesystem::path host(const std::string& windowsPath) const
+    {
+        for (const auto& [root, folder] : {std::pair{layout_.cd, &cd_}, std::pair{layout_.install, &install_}}) {
+            if (windowsPath.rfind(root + "\\", 0) == 0) {
+                std::string relative = windowsPath.substr(root.size() + 1);
+                std::replace(relative.begin(), relative.end(), '\\', '/');
+                return folder->path() / relative;
+            }
+        }
+        throw std::invalid_argument(windowsPath + " lies outside the CD and the installation folder");
+    }
+    void write(const std::string& windowsPath, const std::string& content) const
+    {
+        const std::filesystem::path path = host(windowsPath);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    LimitLayout layout_;
+    HostFolder cd_;
+    HostFolder install_;
+    DryRunRecord record_;
+    std::optional<DryRunPaths> paths_;
+    std::optional<DryRunOs> os_;
+};
+
+class DryRunLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(DryRunLimits, RunKeepsWindowsLimits)
+{
+    DryRunLimitRunner runner;
+    for (const std::string& difference : RunLimitCase(runner, GetParam())) {
+        ADD_FAILURE() << difference;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DryRunLimits, ::testing::ValuesIn(PathLimitCases()),
+                         [](const ::testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace talvo::testing

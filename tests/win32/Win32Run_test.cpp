@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "install/InstallationRun.h"
 #include "platform/win32/Utf16.h"
+#include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeWindow.h"
+#include "tests/names/PathLimitRuns.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
@@ -314,6 +317,75 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     }
     EXPECT_EQ(window.log.back(), "Installation mit 1 Fehler abgeschlossen");
 }
+
+// The long-path form, so that set-up reaches where the plain paths of the code under test do not.
+WideString LongForm(const std::string& path)
+{
+    return L"\\\\?\\" + WideName(path);
+}
+
+// A folder with the folders on the way, which may exist already.
+void MakeLongFolder(const std::string& path)
+{
+    const WideString wide = LongForm(path) + L"\\";
+    for (std::size_t at = wide.find(L'\\', 4); at != WideString::npos; at = wide.find(L'\\', at + 1)) {
+        CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+    }
+}
+
+void WriteLongFile(const std::string& path, const std::string& content)
+{
+    MakeLongFolder(path.substr(0, path.rfind('\\')));
+    const HANDLE created =
+        CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE) << path;
+    const UniqueKernelHandle file(created);
+    DWORD written = 0;
+    ASSERT_NE(WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr), FALSE);
+}
+
+// The run's layout on real folders; its programs are the test helper, which ends at once when
+// it is given no task of its own.
+class Win32LimitRunner : public testing::LimitRunner {
+public:
+    std::string root() override { return root_.path(); }
+    OsServices& start(const testing::LimitLayout& layout) override
+    {
+        for (const std::string& folder : layout.folders) {
+            MakeLongFolder(folder);
+        }
+        for (const auto& [path, content] : layout.files) {
+            WriteLongFile(path, content);
+        }
+        for (const std::string& program : layout.programs) {
+            MakeLongFolder(program.substr(0, program.rfind('\\')));
+            if (CopyFileW(WideName(testing::HelperProgram()).c_str(), LongForm(program).c_str(), FALSE) == FALSE) {
+                ADD_FAILURE() << "cannot copy the helper to " << program;
+            }
+        }
+        inCd_.emplace(layout.cd);
+        return os_;
+    }
+
+private:
+    testing::TempFolder root_;
+    RecordingSleeps os_;
+    std::optional<InFolder> inCd_;
+};
+
+class Win32RunLimits : public ::testing::TestWithParam<testing::LimitCase> {};
+
+// Wine takes longer paths than Windows: what is refused here is refused by the program itself.
+TEST_P(Win32RunLimits, RunKeepsWindowsLimitsUnderWine)
+{
+    Win32LimitRunner runner;
+    for (const std::string& difference : RunLimitCase(runner, GetParam())) {
+        ADD_FAILURE() << difference;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Win32RunLimits, ::testing::ValuesIn(testing::PathLimitCases()),
+                         [](const ::testing::TestParamInfo<testing::LimitCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace talvo
