@@ -72,6 +72,7 @@ private:
 struct Copy {
     std::string source;
     std::string target;
+    std::optional<std::uint64_t> size;  // the source's; none when the system cannot tell
 };
 
 // A target of the run's copies, counted once however often the script copies to it: it needs room
@@ -154,13 +155,19 @@ bool Look::entry(const ScriptEntry& entry)
     }
     // The empty add-on line hands the manager the CD's folder, which is no file.
     const bool namesAFile = !source.empty() && !(entry.step == EntryStep::AddOn && entry.line.empty());
-    const bool onCd = !namesAFile || os_.fileExists(source);
+    // A file whose size the system tells exists; the file test is asked only about the others.
+    std::optional<std::uint64_t> size;
+    bool onCd = true;
+    if (namesAFile) {
+        size = os_.fileSize(source);
+        onCd = size || os_.fileExists(source);
+    }
     if (!onCd) {
         missing_.add(source);
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
-            copies_.push_back({source, target});
+            copies_.push_back({source, target, size});
         }
         checkInUse(target);
     }
@@ -196,15 +203,13 @@ std::vector<CopyTarget> Look::copyTargets()
     std::vector<CopyTarget> targets;
     FirstPlaces places;
     for (const Copy& copy : copies_) {
-        betweenEntries_();
-        const std::optional<std::uint64_t> size = os_.fileSize(copy.source);
         const std::size_t place = places.placeOf(copy.target, targets.size());
         if (place == targets.size()) {
-            targets.push_back({copy.target, size});
+            targets.push_back({copy.target, copy.size});
             continue;
         }
         std::optional<std::uint64_t>& largest = targets[place].largestSource;
-        largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
+        largest = largest && copy.size ? std::optional<std::uint64_t>(std::max(*largest, *copy.size)) : std::nullopt;
     }
     return targets;
 }

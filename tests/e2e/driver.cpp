@@ -582,7 +582,7 @@ void WaitForEvent(const std::string& name, DWORD timeout)
 int Usage()
 {
     std::fputs(
-        "usage: driver window|visible|controls|log|progress|focus|rect CAPTION\n"
+        "usage: driver window|visible|controls|log|progress|focus|rect|box-rect CAPTION\n"
         "       driver click CAPTION BUTTON | close CAPTION\n"
         "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
         "       driver probe CAPTION MS | probe-until-enabled CAPTION CONTROL-ID MS\n"
@@ -636,6 +636,10 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "rect") {
         RECT r{};
         GetWindowRect(MainWindow(caption), &r);
+        Print(Describe(r) + "\n");
+    } else if (command == "box-rect") {
+        RECT r{};
+        GetWindowRect(WaitForTopLevel(caption, "#32770", 10000), &r);
         Print(Describe(r) + "\n");
     } else if (command == "click" && args.size() == 3) {
         PostMessageW(ButtonByText(MainWindow(caption), args[2]), BM_CLICK, 0, 0);
