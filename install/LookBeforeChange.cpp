@@ -150,6 +150,8 @@ bool Look::entry(const ScriptEntry& entry)
     }
     const std::string source = SourceOf(entry, sourceFolder_);
     const std::string target = TargetOf(entry, installPath_);
+    // The run gives such an entry its own failure line; Windows holds no file by a name too long
+    // for it, and is never asked about one.
     if (TooLongForWindows(source) || TooLongForWindows(target)) {
         return true;
     }
@@ -174,10 +176,9 @@ bool Look::entry(const ScriptEntry& entry)
     return true;
 }
 
-// Windows holds no file by a name too long for it, and is never asked about one.
 void Look::checkInUse(const std::string& path)
 {
-    if (!TooLongForWindows(path) && os_.fileInUse(path)) {
+    if (os_.fileInUse(path)) {
         inUse_.add(path);
     }
 }
