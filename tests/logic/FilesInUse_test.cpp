@@ -61,18 +61,6 @@ public:
         return found;
     }
 
-    bool changedAnything() const
-    {
-        return std::any_of(trace.events.begin(), trace.events.end(), [](const std::string& event) {
-            for (const char* change : {"copy ", "delete ", "launch ", "mkdir ", "writable "}) {
-                if (event.rfind(change, 0) == 0) {
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-
     Trace trace;
     FakeOsServices os{trace};
     FakeWindow window{trace};
@@ -102,7 +90,7 @@ TEST(FilesInUse, CancelEndsTheRunBeforeAnyChange)
               Lines{"retry box [Talvo] Diese Datei wird gerade von einem anderen Programm verwendet:\n\n"
                     "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n" +
                     kAsk});
-    EXPECT_FALSE(machine.changedAnything());
+    EXPECT_FALSE(machine.trace.changedOrStartedAnything());
     EXPECT_EQ(machine.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
     EXPECT_TRUE(machine.eventsStartingWith("error box").empty());
     const Lines end(machine.window.log.end() - 3, machine.window.log.end());

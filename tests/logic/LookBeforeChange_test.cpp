@@ -76,18 +76,6 @@ public:
         return found;
     }
 
-    bool changedOrStartedAnything() const
-    {
-        return std::any_of(trace.events.begin(), trace.events.end(), [](const std::string& event) {
-            for (const char* change : {"copy ", "delete ", "launch ", "mkdir ", "writable "}) {
-                if (event.rfind(change, 0) == 0) {
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-
     bool logged(const std::string& line) const
     {
         return std::find(window.log.begin(), window.log.end(), line) != window.log.end();
@@ -164,7 +152,7 @@ TEST(LookBeforeChange, NamesWhatItFoundInOneBox)
         EXPECT_EQ(machine.boxes(), row.box.empty() ? Lines{} : Lines{row.box});
         if (!row.box.empty()) {
             // Abbrechen, the answer without a handler: the run ends as it began.
-            EXPECT_FALSE(machine.changedOrStartedAnything());
+            EXPECT_FALSE(machine.trace.changedOrStartedAnything());
             EXPECT_EQ(machine.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
             EXPECT_EQ(machine.window.log.back(), "Installation abgebrochen");
             EXPECT_TRUE(machine.window.startEnabled);
