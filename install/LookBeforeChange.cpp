@@ -16,12 +16,17 @@ namespace talvo {
 
 namespace {
 
-// Two spellings that differ in letter case or separator name the same file.
+// Every spelling that Windows resolves to one file gives one key: letter case, either separator,
+// "." and ".." parts, and the blanks and dots that Windows drops from the end.
 std::string KeyOf(const std::string& path)
 {
-    std::string key = FoldCase(path);
-    std::replace_if(key.begin(), key.end(), IsPathSeparator, '\\');
-    return key;
+    std::string key;
+    key.reserve(path.size());
+    for (const std::string& part : SplitWindowsPath(path)) {
+        key += part;
+        key += '\\';
+    }
+    return FoldCase(key);
 }
 
 // The folder that holds a path, without its final separator unless it is a drive's root.
@@ -67,12 +72,6 @@ public:
 private:
     FirstPlaces firsts_;
     std::vector<std::string> paths_;
-};
-
-struct Copy {
-    std::string source;
-    std::string target;
-    std::optional<std::uint64_t> size;  // the source's; none when the system cannot tell
 };
 
 // A target of the run's copies, counted once however often the script copies to it: it needs room
@@ -125,8 +124,8 @@ private:
 
     void checkInUse(const std::string& path);
     void removeCopyLeftovers();
+    void addCopy(const std::string& target, std::optional<std::uint64_t> size);
     std::vector<VolumeShortage> findShortages();
-    std::vector<CopyTarget> copyTargets();
     // The volume that a target lands on: that of its nearest folder that exists, since the run
     // creates the others there.
     std::optional<VolumeSpace> volumeOf(const std::string& target);
@@ -138,7 +137,9 @@ private:
     const std::function<void()>& betweenEntries_;
     PathList missing_;
     PathList inUse_;
-    std::vector<Copy> copies_;
+    // Each target once, whatever the script's length: only what the need of its volume takes.
+    FirstPlaces targetPlaces_;
+    std::vector<CopyTarget> targets_;
     FirstPlaces folders_;  // of the targets, by their place in `volumes_`
     std::vector<std::optional<VolumeSpace>> volumes_;
 };
@@ -169,7 +170,7 @@ bool Look::entry(const ScriptEntry& entry)
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
-            copies_.push_back({source, target, size});
+            addCopy(target, size);
         }
         checkInUse(target);
     }
@@ -183,13 +184,24 @@ void Look::checkInUse(const std::string& path)
     }
 }
 
+void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
+{
+    const std::size_t place = targetPlaces_.placeOf(target, targets_.size());
+    if (place == targets_.size()) {
+        targets_.push_back({target, size});
+        return;
+    }
+    std::optional<std::uint64_t>& largest = targets_[place].largestSource;
+    largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
+}
+
 void Look::removeCopyLeftovers()
 {
     FirstPlaces folders;
     std::size_t count = 0;
-    for (const Copy& copy : copies_) {
+    for (const CopyTarget& target : targets_) {
         betweenEntries_();
-        const std::string folder = FolderOf(copy.target);
+        const std::string folder = FolderOf(target.path);
         if (folders.placeOf(folder, count) == count) {
             ++count;
             if (os_.directoryExists(folder)) {
@@ -197,22 +209,6 @@ void Look::removeCopyLeftovers()
             }
         }
     }
-}
-
-std::vector<CopyTarget> Look::copyTargets()
-{
-    std::vector<CopyTarget> targets;
-    FirstPlaces places;
-    for (const Copy& copy : copies_) {
-        const std::size_t place = places.placeOf(copy.target, targets.size());
-        if (place == targets.size()) {
-            targets.push_back({copy.target, copy.size});
-            continue;
-        }
-        std::optional<std::uint64_t>& largest = targets[place].largestSource;
-        largest = largest && copy.size ? std::optional<std::uint64_t>(std::max(*largest, *copy.size)) : std::nullopt;
-    }
-    return targets;
 }
 
 std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
@@ -245,7 +241,7 @@ std::vector<VolumeShortage> Look::findShortages()
 {
     std::vector<VolumeNeed> needs;
     FirstPlaces volumes;
-    for (const CopyTarget& target : copyTargets()) {
+    for (const CopyTarget& target : targets_) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(target.path);
         if (!space) {
@@ -261,8 +257,10 @@ std::vector<VolumeShortage> Look::findShortages()
             need.unknown = true;
             continue;
         }
+        // The file replaced frees the whole clusters it takes up.
         const std::uint64_t copy = RoundedUpToClusters(*target.largestSource, need.space.clusterSize);
-        need.addedBytes += copy > *replaced ? copy - *replaced : 0;
+        const std::uint64_t freed = RoundedUpToClusters(*replaced, need.space.clusterSize);
+        need.addedBytes += copy > freed ? copy - freed : 0;
         need.largestCopy = std::max(need.largestCopy, copy);
     }
     std::vector<VolumeShortage> shortages;

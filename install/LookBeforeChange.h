@@ -34,9 +34,9 @@ struct LookFindings {
 // refuse and paths too long for Windows are left out: the run gives them their own failure lines),
 // before the run's first change. First it removes what interrupted copies of this program left in
 // the existing folders that the run copies into. The need of a volume is, for each target once,
-// its largest source rounded up to the volume's clusters, less the size of the file it replaces
-// and never below 0, plus the largest of these copies, which is written beside its target before
-// it takes its place; a volume where a size or the free space cannot be found out gives no
+// its largest source rounded up to the volume's clusters, less the whole clusters of the file it
+// replaces and never below 0, plus the largest of these copies, which is written beside its target
+// before it takes its place; a volume where a size or the free space cannot be found out gives no
 // finding. `betweenEntries` is called between two entries, so that a long script lets the window
 // answer. Failures to open or read the script raise InOutError.
 LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
