@@ -283,8 +283,8 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
         EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
         at = end + 2;
     }
-    // The test program has no version resource.
-    const std::string header = ", TalvoInstall , CD: " + cd + ", Ordner: " + folder + " ====";
+    // The test program's own version resource.
+    const std::string header = ", TalvoInstall 2.3.40.5, CD: " + cd + ", Ordner: " + folder + " ====";
     const auto run = [&](const char* replaced) {
         return std::vector<std::string>{
             "",
