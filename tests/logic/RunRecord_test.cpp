@@ -162,21 +162,23 @@ TEST(RunRecord, ThatCannotBeWrittenLeavesTheRunAsItWas)
     }
 }
 
-// Past the limit the record takes its older name, replacing the one before; up to it the run goes
-// on in the same file, after the runs before.
+// Past 1 MiB the record takes its older name, replacing the one before; up to it the run goes on
+// in the same file, after the runs before.
 TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
 {
+    // The player's documented limit, written out: a changed constant in the code must not move it.
+    constexpr std::uint64_t kMiB = 1024 * 1024;
     const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
     const Lines run = Lines{kHeader} + kUpdatesStart + kAddOnsStart + Ending("Installation abgeschlossen", false);
     const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
-    for (const std::uint64_t size : {kRecordLimit, kRecordLimit + 1}) {
+    for (const std::uint64_t size : {kMiB, kMiB + 1}) {
         SCOPED_TRACE(size);
         RecordFixture fixture;
         fixture.os.addFile(kRecord, earlier);
         fixture.os.setFileSize(kRecord, size);
         fixture.os.addFile(kOlderRecord, "noch älter");
         fixture.run(script);
-        if (size > kRecordLimit) {
+        if (size > kMiB) {
             EXPECT_EQ(fixture.os.contentOf(kOlderRecord), earlier);
             EXPECT_EQ(fixture.os.contentOf(kRecord), Bytes(run));
         } else {
