@@ -428,6 +428,8 @@ TEST(ShortenedPath, CutsInTheMiddle)
         {"C:\\Talvo\\" + std::string(60, 'n') + ".str",
          "C:\\Talvo\\" + std::string(10, 'n') + "…" + std::string(16, 'n') + ".str"},
         {"C:\\Spiele\\Łódź\\" + std::string(30, 'o') + "\\ä.str", "C:\\Spiele\\Łódź\\…\\ä.str"},
+        // The room before the name ends just before a separator: the folder it cuts goes whole.
+        {"C:\\" + std::string(24, 'a') + "\\" + std::string(30, 'b') + "\\strecke.str", "C:\\…\\strecke.str"},
     };
     for (const auto& [path, shown] : cases) {
         EXPECT_EQ(ShortenedPath(path, 40), shown) << path;
