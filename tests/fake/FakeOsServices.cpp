@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
-#include "platform/WindowsPath.h"
+#include "tests/fake/WindowsRules.h"
 
 namespace talvo::testing {
 
@@ -112,7 +111,7 @@ std::string FakeOsServices::absoluteOf(const std::string& path) const
 std::string FakeOsServices::keyOf(const std::string& path) const
 {
     std::string key;
-    for (const std::string& part : SplitWindowsPath(Fold(absoluteOf(path)))) {
+    for (const std::string& part : ResolvedParts(Fold(absoluteOf(path)))) {
         key += (key.empty() ? "" : "/") + part;
     }
     return key;
@@ -265,7 +264,7 @@ std::string FakeOsServices::leaveInterruptedCopy(const std::string& source, cons
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string temporary;
     do {
-        temporary = folder + CopyTemporaryName(nextTemporaryNumber_++);
+        temporary = folder + CopyTemporaryFile(nextTemporaryNumber_++);
     } while (find(temporary) != nullptr);
     Node copy = from != nullptr ? *from : Node{};
     copy.content.resize(copy.content.size() / 2);
@@ -322,7 +321,7 @@ std::string FakeOsServices::currentDirectory()
 
 bool FakeOsServices::fileExists(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
         trace_.add("file? " + path + (exists ? " yes" : " no"));
@@ -332,7 +331,7 @@ bool FakeOsServices::fileExists(const std::string& path)
 
 bool FakeOsServices::directoryExists(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && node->directory;
     if (traceTests) {
         trace_.add("directory? " + path + (exists ? " yes" : " no"));
@@ -344,8 +343,8 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (PathLength(path) > kMaxFolderPath) {
-        error = kNameTooLong;
+    if (FolderPathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (nodes_.count(key) != 0) {
         error = kErrorAlreadyExists;
     } else if (!parentIsDirectory(key)) {
@@ -384,8 +383,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     const std::string targetKey = keyOf(target);
     const auto existing = nodes_.find(targetKey);
     int error = 0;
-    if (TooLongForWindows(source) || TooLongForWindows(target)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(source) || FilePathTooLong(target)) {
+        error = WindowsRule::kPathTooLong;
     } else if (from == nullptr) {
         error = parentIsDirectory(keyOf(source)) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (from->directory) {
@@ -423,7 +422,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
 
 std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     if (node == nullptr || node->directory) {
         return std::nullopt;
     }
@@ -432,7 +431,7 @@ std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& pa
 
 FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
 {
-    const auto it = TooLongForWindows(path) ? nodes_.end() : nodes_.find(keyOf(path));
+    const auto it = FilePathTooLong(path) ? nodes_.end() : nodes_.find(keyOf(path));
     const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
     trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
                (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
@@ -462,7 +461,7 @@ void FakeOsServices::removeCopyLeftovers(const std::string& folder)
          it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
         const std::string name = it->first.substr(prefix.size());
         const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
-                              IsCopyTemporaryName(name) && holders_.count(it->first) == 0;
+                              IsCopyTemporaryFile(name) && holders_.count(it->first) == 0;
         it = leftover ? nodes_.erase(it) : std::next(it);
     }
 }
@@ -472,8 +471,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
     const std::string key = keyOf(path);
     const auto it = nodes_.find(key);
     int error = 0;
-    if (TooLongForWindows(path)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (it == nodes_.end()) {
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (it->second.directory || it->second.options.readOnly) {
@@ -494,7 +493,7 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
 
 std::optional<std::uint64_t> FakeOsServices::fileSize(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool known = node != nullptr && !node->directory && !node->sizeHidden;
     if (traceTests) {
         trace_.add("size? " + path + (known ? " " + std::to_string(node->sizeInBytes()) : " unknown"));
@@ -504,7 +503,7 @@ std::optional<std::uint64_t> FakeOsServices::fileSize(const std::string& path)
 
 std::optional<VolumeSpace> FakeOsServices::volumeSpace(const std::string& folder)
 {
-    const Node* node = TooLongForWindows(folder) ? nullptr : find(folder);
+    const Node* node = FilePathTooLong(folder) ? nullptr : find(folder);
     std::optional<VolumeSpace> space;
     if (node != nullptr && node->directory) {
         const Volume& volume = volumeOf(keyOf(folder));
@@ -557,8 +556,8 @@ void FakeOsServices::sleep(unsigned milliseconds)
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
-    if (TooLongForWindows(path)) {
-        throw InOutError(kNameTooLong);
+    if (FilePathTooLong(path)) {
+        throw InOutError(WindowsRule::kPathTooLong);
     }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
         throw InOutError(failure->second);
@@ -583,7 +582,7 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
 bool FakeOsServices::fileInUse(const std::string& path)
 {
     inUseChecks.push_back(path);
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     return node != nullptr && !node->directory && holders_.count(keyOf(path)) != 0;
 }
 
@@ -606,8 +605,8 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
     const std::string key = keyOf(path);
     const auto it = nodes_.find(key);
     int error = 0;
-    if (TooLongForWindows(path)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (const auto failure = appendFailures_.find(key); failure != appendFailures_.end()) {
         error = failure->second;
     } else if (!parentIsDirectory(key)) {
