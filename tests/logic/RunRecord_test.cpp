@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,19 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
             EXPECT_EQ(fixture.os.contentOf(kRecord), earlier + Bytes(run).substr(3));
         }
     }
+}
+
+// The record begins before the look: a run ended in the look's box is recorded, and says where.
+TEST(RunRecord, BeginsBeforeTheLook)
+{
+    RecordFixture fixture;
+    fixture.window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Cancel; };
+    const RunResult result = fixture.run("[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n");
+    const std::string bytes = fixture.os.contentOf(kRecord);
+    EXPECT_EQ(bytes.rfind(Bytes({kHeader}), 0), 0u) << bytes;
+    const std::string ending = Bytes(Ending("Installation abgebrochen")).substr(3);
+    EXPECT_EQ(bytes.substr(bytes.size() - std::min(bytes.size(), ending.size())), ending);
+    EXPECT_EQ(result.recordPath, kRecord);
 }
 
 // Nothing has changed before the folder test, and nothing is written.
