@@ -107,6 +107,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     ReportHeader header;
     header.cdPath = paths.cdPath();
     header.cdGiven = given.cd;
+    header.cdLabel = paths.cdFiles().label();
     header.scriptGiven = given.script;
     header.installPath = paths.installPath();
     header.installGiven = given.install;
