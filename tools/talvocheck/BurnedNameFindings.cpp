@@ -46,17 +46,22 @@ bool OnTheWay(const std::vector<std::string>& name, const std::vector<std::strin
     return true;
 }
 
-// `subject` names what the finding is about: the entry, the folder on its way, or the name at its CD
-// path; `depth` is how many folders below the root it lies, itself counted for a folder.
-Finding Describe(const CdNames::Burned& burned, const std::string& subject, std::size_t depth, Place place)
+// The finding's line says what is wrong in a few words, after the entry it is at (none at a path of
+// the CD); its notes give the measure, what Windows reads from a CD burned by each tool, and the fix.
+// `onTheWay` is true for a folder's name on the entry's path; `depth` counts the folders below the
+// root that the entry or the named folder lies in, a folder counting itself.
+Finding Describe(const CdNames::Burned& burned, const std::string& entry, bool onTheWay, std::size_t depth, Place place)
 {
     const std::string& name = burned.parts.back();
-    Finding finding{Severity::Warning, "cd-name", subject, std::move(place), {}, {}};
-    const auto note = [&finding](std::string text) { finding.notes.push_back({std::move(text), std::nullopt}); };
+    const std::string whose = onTheWay ? "a folder's name" : "the name";
+    std::string what;
+    std::vector<std::string> notes;
+    std::string fix;
     switch (burned.kind) {
     case BurnRisk::Kind::LongName: {
-        finding.text += " has " + std::to_string(Utf16Length(name)) + " characters, more than the " +
-                        std::to_string(kJolietName) + " of a CD's Joliet name";
+        what = whose + " is too long for a CD";
+        notes.push_back(Quoted(name) + " has " + std::to_string(Utf16Length(name)) + " characters, more than the " +
+                        std::to_string(kJolietName) + " of a Joliet name");
         const std::string cut = CutByGenisoimage(name);
         const std::size_t dot = name.rfind('.');
         std::string lost;
@@ -64,35 +69,45 @@ Finding Describe(const CdNames::Burned& burned, const std::string& subject, std:
             lost = cut.size() <= dot ? ", without its " + Quoted(name.substr(dot))
                                      : ", its " + Quoted(name.substr(dot)) + " cut to " + Quoted(cut.substr(dot));
         }
-        note("burned with genisoimage -J, Windows reads " + Quoted(cut) + lost);
+        notes.push_back("burned with genisoimage -J, Windows reads " + Quoted(cut) + lost);
         const std::string kept = CutByXorriso(name);
-        note(kept == name ? std::string("burned with xorriso -as mkisofs -J, the name stays whole")
-                          : "burned with xorriso -as mkisofs -J, Windows reads " + Quoted(kept));
-        finding.fix = "shorten the name to " + std::to_string(kJolietName) + " characters";
+        notes.push_back(kept == name ? std::string("burned with xorriso -as mkisofs -J, the name stays whole")
+                                     : "burned with xorriso -as mkisofs -J, Windows reads " + Quoted(kept));
+        fix = "shorten the name to " + std::to_string(kJolietName) + " characters";
         if (Utf16Length(name) <= kJolietLongName) {
-            finding.fix += ", or burn with -joliet-long (names of up to " + std::to_string(kJolietLongName) + ")";
+            fix += ", or burn with -joliet-long (names of up to " + std::to_string(kJolietLongName) + ")";
         }
         break;
     }
     case BurnRisk::Kind::TooDeep:
-        finding.text += " lies " + std::to_string(depth) + " folders deep, more than the " +
-                        std::to_string(kIsoFoldersBelowRoot) + " below the root that ISO 9660 holds";
-        note("burned with genisoimage -J, the folder " + Quoted(CdPath(burned.parts)) +
-             " and all in it are left out: Windows finds none of it on the CD");
-        finding.fix = "burn with xorriso -as mkisofs -J, which keeps deep folders, or move it up";
+        what = entry.empty() ? "the folder is too deep for a CD's ISO 9660 tree" : "too deep for a CD's ISO 9660 tree";
+        notes.push_back("it lies " + std::to_string(depth) + " folders below the CD's root; ISO 9660 holds " +
+                        std::to_string(kIsoFoldersBelowRoot));
+        notes.push_back("burned with genisoimage -J, the folder " + Quoted(CdPath(burned.parts)) +
+                        " and all in it are left out: Windows finds none of it on the CD");
+        fix = "burn with xorriso -as mkisofs -J, which keeps deep folders, or move it up";
         break;
     case BurnRisk::Kind::LongPath:
-        finding.text += " makes a CD path of " + std::to_string(JolietPathLength(burned.parts)) +
-                        " characters, more than the " + std::to_string(kJolietPath) + " (240 bytes) of Joliet";
-        note("burned with xorriso -as mkisofs -J, " + Quoted("\\" + CdPath(burned.parts)) +
-             " and all below it are left out of the Joliet tree: Windows finds none of it on the CD");
-        finding.fix = "shorten the names on the path, or burn with xorriso -compliance joliet_long_paths";
+        what = "the path is too long for a CD's Joliet tree";
+        notes.push_back("the CD path " + Quoted("\\" + CdPath(burned.parts)) + " has " +
+                        std::to_string(JolietPathLength(burned.parts)) + " characters, more than the " +
+                        std::to_string(kJolietPath) + " (240 bytes) of Joliet");
+        notes.push_back(
+            "burned with xorriso -as mkisofs -J, it and all below it are left out of the Joliet tree: "
+            "Windows finds none of it on the CD");
+        fix = "shorten the names on the path, or burn with xorriso -compliance joliet_long_paths";
         break;
     case BurnRisk::Kind::Semicolon:
-        finding.text += " holds a \";\", which a CD's Joliet names cannot hold";
-        note("burned with genisoimage or xorriso, Windows reads " + Quoted(WithoutSemicolons(name)));
-        finding.fix = std::string("rename the ") + (burned.folder ? "folder" : "file") + " without the \";\"";
+        what = whose + " holds a \";\", which a CD cannot hold";
+        notes.push_back("burned with genisoimage or xorriso, Windows reads " + Quoted(WithoutSemicolons(name)) +
+                        " for " + Quoted(name));
+        fix = std::string("rename the ") + (burned.folder ? "folder" : "file") + " without the \";\"";
         break;
+    }
+    Finding finding{Severity::Warning, "cd-name", entry.empty() ? what : Shown(entry) + ": " + what,
+                    std::move(place),  {},        std::move(fix)};
+    for (std::string& note : notes) {
+        finding.notes.push_back({std::move(note), std::nullopt});
     }
     return finding;
 }
@@ -108,14 +123,7 @@ std::vector<Finding> BurnedNameFindings::forEntry(const std::vector<std::string>
             continue;
         }
         named_.insert(i);
-        // A name is named itself, the entry's or a folder's on its way; depth and length are the path's.
-        const bool isTheEntry = burned.parts.size() == parts.size();
-        std::string subject = Shown(entry);
-        if (burned.kind == BurnRisk::Kind::LongName || burned.kind == BurnRisk::Kind::Semicolon) {
-            subject =
-                isTheEntry ? "the name of " + subject : "the folder " + Quoted(burned.parts.back()) + " of " + subject;
-        }
-        found.push_back(Describe(burned, subject, parts.size() - 1, {}));
+        found.push_back(Describe(burned, entry, burned.parts.size() < parts.size(), parts.size() - 1, {}));
     }
     return found;
 }
@@ -126,10 +134,8 @@ std::vector<Finding> BurnedNameFindings::unnamed() const
     for (std::size_t i = 0; i < names_.burned.size(); ++i) {
         if (named_.count(i) == 0) {
             const CdNames::Burned& burned = names_.burned[i];
-            const std::string subject =
-                std::string(burned.folder ? "the folder " : "the file ") + Quoted(burned.parts.back());
             const std::size_t depth = burned.parts.size() - (burned.folder ? 0 : 1);
-            found.push_back(Describe(burned, subject, depth, Place{0, 0, 0, burned.shown}));
+            found.push_back(Describe(burned, "", false, depth, Place{0, 0, 0, burned.shown}));
         }
     }
     return found;
