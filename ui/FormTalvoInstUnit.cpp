@@ -185,13 +185,17 @@ void TFormTalvoInst::show()
     } catch (...) {
         showHandlerError(std::current_exception());
     }
+    const int madeFor = dpi_;
     centreOnScreen();
     // Made on another monitor than the screen's main one, the window takes the DPI of the monitor
-    // it opens on, where the system has not told it so while it was hidden.
+    // it opens on, where the system has not told it so while it was hidden, and is centred again
+    // in its new size.
     const int dpi = WindowDpi(handle());
     if (dpi != dpi_) {
         takeDpi(dpi);
         resizeToDesign();
+    }
+    if (dpi_ != madeFor) {
         centreOnScreen();
     }
     ShowWindow(handle(), SW_SHOWNORMAL);
