@@ -448,7 +448,7 @@ struct FreeRemoteMemory {
     void operator()(void* address) const noexcept { VirtualFreeEx(process, address, 0, MEM_RELEASE); }
 };
 
-// Memory in the dialog's process: the tree and the dialog read their messages' pointers there.
+// Memory in a window's process, where it reads the pointers of the messages sent to it.
 class RemoteMemory {
 public:
     RemoteMemory(HWND window, std::size_t size)
@@ -457,7 +457,7 @@ public:
                        FreeRemoteMemory{process_.get()})
     {
         if (!address_) {
-            Fail("cannot allocate memory in the dialog's process");
+            Fail("cannot allocate memory in the window's process");
         }
     }
 
@@ -465,7 +465,7 @@ public:
     void write(std::size_t offset, const void* data, std::size_t size) const
     {
         if (!WriteProcessMemory(process_.get(), at(offset), data, size, nullptr)) {
-            Fail("cannot write to the dialog's process");
+            Fail("cannot write to the window's process");
         }
     }
     void read(std::size_t offset, void* data, std::size_t size) const
