@@ -48,6 +48,7 @@ private:
     void checkEntryText(ReportLine& entry);
     void checkActions(ReportLine& entry, bool sourcesMatter);
     void checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged);
+    void checkNearLimit(ReportLine& entry, const std::string& target, const char* change);
 
     const DryRunPaths& paths_;
     const ScriptFacts& facts_;
@@ -57,6 +58,8 @@ private:
     std::set<std::int64_t> displaced_;          // exact markers that an earlier finding has named
     std::int64_t lineCount_;
     std::optional<std::size_t> utf8Finding_;  // of the line being checked
+    bool utf8Line_ = false;                   // the line being checked is one that UTF-8 changed
+    bool utf8Named_ = false;                  // the one finding for a file saved as UTF-8 is made
     bool headerAccepted_ = false;
     bool addOnsFound_ = false;
     bool stopped_ = false;

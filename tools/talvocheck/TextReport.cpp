@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "platform/LogText.h"
@@ -153,6 +154,10 @@ std::string Summary(const ReportTotals& totals)
 
 const char* const kCannotRead = "Result: the script cannot be read (exit status 3)\n";
 
+// Findings of one code shown in full; the rest are counted, as compilers stop at an error limit:
+// a script of a million empty add-on lines must not give a million findings to read.
+constexpr std::size_t kShownPerCode = 20;
+
 class LineByLineWriter : public ReportWriter {
 public:
     LineByLineWriter(ReportSink sink, TextStyle style) : sink_(std::move(sink)), style_(style) {}
@@ -294,7 +299,6 @@ public:
             appendFinding(finding);
         }
         sink_(out_);
-        anyShown_ = true;
     }
 
     void end(const ReportTotals& totals) override
@@ -309,7 +313,12 @@ public:
         out_.clear();
         for (const Finding& finding : totals.cdFindings) {
             appendFinding(finding);
-            anyShown_ = true;
+        }
+        for (const auto& [code, count] : shownByCode_) {
+            if (count > kShownPerCode) {
+                out_ += script_ + ": " + NoteShown(style_) + ": " + std::to_string(count - kShownPerCode) + " more [" +
+                        code + "] findings not shown; the result counts them, --json gives them all\n";
+            }
         }
         out_ += anyShown_ ? "\n" : "";
         if (warningBox_) {
@@ -336,9 +345,14 @@ private:
         out_ += std::to_string(place.column);
     }
 
-    // The finding's one line, then its notes, as compilers give them.
+    // The finding's one line, then its notes, as compilers give them; past the limit of its code,
+    // only counted.
     void appendFinding(const Finding& finding)
     {
+        if (++shownByCode_[finding.code] > kShownPerCode) {
+            return;
+        }
+        anyShown_ = true;
         appendPlace(finding.place);
         out_ += ": ";
         out_ += SeverityShown(finding.severity, style_);
@@ -382,6 +396,7 @@ private:
     std::string out_;
     bool anyShown_ = false;
     std::optional<WarningBox> warningBox_;
+    std::map<std::string, std::size_t> shownByCode_;  // findings met, by code
 };
 
 }  // namespace
