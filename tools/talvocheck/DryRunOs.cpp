@@ -1,5 +1,6 @@
 #include "tools/talvocheck/DryRunOs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/PlatformErrors.h"
@@ -38,6 +39,23 @@ public:
 
 private:
     UniqueFile file_;
+};
+
+class TextSource : public ByteSource {
+public:
+    explicit TextSource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_->size() - at_);
+        std::copy_n(bytes_->data() + at_, count, buffer);
+        at_ += count;
+        return count;
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    std::size_t at_ = 0;
 };
 
 }  // namespace
@@ -325,6 +343,9 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (TooLongForWindows(path)) {
         throw InOutError(kNameTooLong);
     }
+    if (instead_ && paths_.resolve(path).key == insteadKey_) {
+        return std::make_unique<TextSource>(instead_);
+    }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {
         throw InOutError(host.error);
@@ -334,6 +355,12 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
         throw InOutError(kErrorAccessDenied);
     }
     return std::make_unique<HostByteSource>(std::move(file));
+}
+
+void DryRunOs::readInstead(const std::string& path, std::shared_ptr<const std::string> bytes)
+{
+    insteadKey_ = paths_.resolve(path).key;
+    instead_ = std::move(bytes);
 }
 
 }  // namespace talvo::check

@@ -28,6 +28,9 @@ public:
     void checkEnd(ReportLine& last);
     // The findings at paths of the CD, once the run has ended.
     std::vector<Finding> cdFindings() const;
+    // True once line 1 has failed for a cause that the corrected copy mends (LF line ends, a
+    // byte-order mark, UTF-16): the installer then stops before the rest of the script.
+    bool stopsForTheFileForm() const { return !headerAccepted_ && (headerFailsElsewhere_ || facts_.savedAsUtf16); }
 
 private:
     Finding& add(ReportLine& line, Severity severity, const char* code, std::string text, std::size_t offset = 0);

@@ -206,6 +206,27 @@ public:
         sink_(out_);
     }
 
+    // Only the lines with findings, under a heading of their own.
+    void fixedCopyLine(const ReportLine& line) override
+    {
+        out_.clear();
+        if (!fixedCopyShown_) {
+            out_ += "\nThe script as the copy that --fixed FILE writes reads, once the error at line 1 is fixed:\n";
+            fixedCopyShown_ = true;
+        }
+        out_ += "\nLine ";
+        out_ += std::to_string(line.number());
+        out_ += " [";
+        out_ += line.record.section ? SectionName(*line.record.section) : "-";
+        out_ += "] ";
+        AppendShown(out_, line.text);
+        out_ += '\n';
+        for (const Finding& finding : line.findings) {
+            appendFinding(finding);
+        }
+        sink_(out_);
+    }
+
     void end(const ReportTotals& totals) override
     {
         if (totals.failure) {
@@ -270,6 +291,7 @@ private:
     TextStyle style_;
     std::string out_;  // one line's text, its room kept from line to line
     bool failureShown_ = false;
+    bool fixedCopyShown_ = false;
 };
 
 class FindingsWriter : public ReportWriter {
@@ -294,6 +316,15 @@ public:
         if (line.findings.empty()) {
             return;
         }
+        out_.clear();
+        for (const Finding& finding : line.findings) {
+            appendFinding(finding);
+        }
+        sink_(out_);
+    }
+
+    void fixedCopyLine(const ReportLine& line) override
+    {
         out_.clear();
         for (const Finding& finding : line.findings) {
             appendFinding(finding);
