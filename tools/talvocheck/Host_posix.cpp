@@ -40,8 +40,9 @@ char32_t DecodeAsWineDoes(const std::string& name, std::size_t& at)
         at = name.size();
         return kInvalid;
     }
+    const std::size_t start = at;
     const auto continuation = [&](std::size_t offset, char32_t& code) {
-        const auto bits = static_cast<unsigned char>(name[at + offset]) ^ 0x80u;
+        const auto bits = static_cast<unsigned char>(name[start + offset]) ^ 0x80u;
         if (bits >= 0x40) {
             return false;
         }
@@ -49,7 +50,6 @@ char32_t DecodeAsWineDoes(const std::string& name, std::size_t& at)
         return true;
     };
     char32_t code = lead & (following == 1 ? 0x1Fu : following == 2 ? 0x0Fu : 0x07u);
-    const std::size_t start = at;
     std::size_t offset = 0;
     if (following == 3) {
         if (!continuation(offset, code)) {

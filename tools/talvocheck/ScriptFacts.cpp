@@ -145,8 +145,9 @@ ScriptFacts ScanScript(ByteSource& script)
                 }
                 continue;
             }
-            const bool inBom =
-                offset < kUtf8Bom.size() && facts.start.compare(0, offset + 1, kUtf8Bom, 0, offset + 1) == 0;
+            // The byte-order mark is no character an editor shows.
+            const bool inBom = offset < kUtf8Bom.size() && facts.start.size() == offset + 1 &&
+                               kUtf8Bom.substr(0, facts.start.size()) == facts.start;
             if (static_cast<unsigned char>(c) >= 0x80 && !inBom && high.line == 0) {
                 high.line = installerLine;
                 high.editorLine = editorLine;
