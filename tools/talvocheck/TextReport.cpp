@@ -211,7 +211,7 @@ public:
     {
         out_.clear();
         if (!fixedCopyShown_) {
-            out_ += "\nThe script as the copy that --fixed FILE writes reads, once the error at line 1 is fixed:\n";
+            out_ += "\nOnce the error at line 1 is fixed, as the copy that --fixed FILE writes reads:\n";
             fixedCopyShown_ = true;
         }
         out_ += "\nLine ";
