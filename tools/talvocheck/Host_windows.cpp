@@ -104,8 +104,13 @@ private:
         pending_.erase(0, length);
         for (std::size_t at = 0; at < wide.size();) {
             DWORD written = 0;
-            const auto count = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
-            if (WriteConsoleW(handle_, wide.data() + at, count, &written, nullptr) == FALSE || written == 0) {
+            std::size_t count = std::min<std::size_t>(wide.size() - at, 8192);
+            // A surrogate pair goes to the console whole.
+            if (at + count < wide.size() && wide[at + count - 1] >= 0xD800 && wide[at + count - 1] <= 0xDBFF) {
+                --count;
+            }
+            if (WriteConsoleW(handle_, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) == FALSE ||
+                written == 0) {
                 return;
             }
             at += written;
