@@ -496,13 +496,12 @@ void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& targe
     if (!TooLongForWindows(there)) {
         return;
     }
-    Finding& finding = add(entry, Severity::Warning, "path-near-limit",
-                           "the path of " + Shown(entry.text) + " is too long under " + Quoted(kUsualInstallFolder));
+    Finding& finding =
+        add(entry, Severity::Warning, "path-near-limit", Shown(entry.text) + " is too long under Program Files");
     AddNote(finding, "it has " + std::to_string(PathLength(target)) + " characters under " + folder + ", " +
-                         std::to_string(PathLength(there)) + " under " + kUsualInstallFolder + ", more than the " +
-                         std::to_string(kMaxFilePath) + " Windows allows");
-    AddNote(finding, std::string("Talvo is often installed there: the installer would fail to ") + change +
-                         " it (\"Pfad zu lang\")");
+                         std::to_string(PathLength(there)) + " under " + kUsualInstallFolder);
+    AddNote(finding, "more than the " + std::to_string(kMaxFilePath) + " Windows allows: there the " + change +
+                         " fails (\"Pfad zu lang\")");
     finding.fix = "shorten the path";
 }
 
