@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
@@ -13,7 +14,105 @@
 namespace talvo::check {
 
 namespace {
+
 using UniqueDir = UniqueHandle<DIR*, closedir>;
+using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
+
+// One character of a host name as Wine's conversion of Unix names reads it: the lead byte gives
+// the sequence's length, continuation bytes are taken while they fit, and a sequence that ends
+// early or makes no character is one U+FFFD for the bytes taken. `at` moves past them. A lead
+// whose sequence would run past the name's end takes the rest of it.
+char32_t DecodeAsWineDoes(const std::string& name, std::size_t& at)
+{
+    constexpr char32_t kInvalid = 0xFFFD;
+    const auto lead = static_cast<unsigned char>(name[at++]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    const std::size_t following = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                  : lead >= 0xE0 && lead <= 0xEF ? 2
+                                  : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                 : 0;
+    if (following == 0) {
+        return kInvalid;
+    }
+    if (at + following > name.size()) {
+        at = name.size();
+        return kInvalid;
+    }
+    const std::size_t start = at;
+    const auto continuation = [&](std::size_t offset, char32_t& code) {
+        const auto bits = static_cast<unsigned char>(name[start + offset]) ^ 0x80u;
+        if (bits >= 0x40) {
+            return false;
+        }
+        code = (code << 6) | bits;
+        return true;
+    };
+    char32_t code = lead & (following == 1 ? 0x1Fu : following == 2 ? 0x0Fu : 0x07u);
+    std::size_t offset = 0;
+    if (following == 3) {
+        if (!continuation(offset, code)) {
+            return kInvalid;
+        }
+        at = start + ++offset;
+        if (code < 0x10) {
+            return kInvalid;  // overlong
+        }
+    }
+    if (following >= 2) {
+        if (!continuation(offset, code) || code >= (0x110000 >> 6)) {
+            return kInvalid;
+        }
+        at = start + ++offset;
+        if (code < 0x20 || (code >= (0xD800 >> 6) && code <= (0xDFFF >> 6))) {
+            return kInvalid;  // overlong, or a surrogate half
+        }
+    }
+    if (!continuation(offset, code)) {
+        return kInvalid;
+    }
+    at = start + ++offset;
+    return code < 0x80 ? kInvalid : code;
+}
+
+// A temporary file that goes again unless it has taken its target's place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!placed_) {
+            unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return path_; }
+    void placed() { placed_ = true; }
+
+private:
+    std::string path_;
+    bool placed_ = false;
+};
+
+// The permissions a new file gets, or those of the file it replaces.
+mode_t ModeFor(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::FILE* StreamOf(HostStream stream)
+{
+    return stream == HostStream::Output ? stdout : stderr;
+}
+
 }  // namespace
 
 const char* const kHostSeparators = "/";
@@ -64,6 +163,16 @@ std::optional<std::string> HostNameAsUtf8(const std::string& name)
     return name;
 }
 
+std::string HostNameShown(const std::string& name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        AppendUtf8(shown, DecodeAsWineDoes(name, at));
+    }
+    return shown;
+}
+
 std::vector<std::string> HostArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -74,8 +183,46 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
-void PrepareHostOutput()
-{}
+std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".talvocheck-XXXXXX";
+    const mode_t mode = ModeFor(path);
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        return std::string(std::strerror(errno));
+    }
+    TemporaryFile temporary(pattern);
+    UniqueFile file(fdopen(descriptor, "wb"));
+    if (!file) {
+        const int error = errno;
+        close(descriptor);
+        return std::string(std::strerror(error));
+    }
+    // A full disk may show only when the last buffer goes out, or when the file system writes it.
+    if (fchmod(descriptor, mode) != 0 || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0 || fsync(descriptor) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    // Written and on the disk: closing it can lose nothing more.
+    file.reset();
+    if (rename(temporary.path().c_str(), path.c_str()) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    temporary.placed();
+    return std::nullopt;
+}
+
+void WriteHostText(HostStream stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), StreamOf(stream));
+}
+
+void FlushHostText(HostStream stream)
+{
+    std::fflush(StreamOf(stream));
+}
 
 bool HostFolderExists(const std::string& path)
 {
