@@ -30,6 +30,7 @@ TEST(HostNames, NoUtf8IsShownAsWineShowsIt)
         {"an overlong form", "f\xC0\x80.str", "f" + kFffd + kFffd + ".str"},
         {"a surrogate half", "g\xED\xA0\x80.str", "g" + kFffd + kFffd + ".str"},
         {"beyond U+10FFFF", "h\xF4\x90\x80\x80.str", "h" + kFffd + kFffd + kFffd + ".str"},
+        {"a sequence the name ends inside", "i\xE2\x82", "i" + kFffd},
         {"U+FFFD itself", "c" + kFffd + ".str", "c" + kFffd + ".str"},
     };
     for (const auto& row : cases) {

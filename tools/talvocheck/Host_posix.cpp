@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
@@ -18,62 +19,57 @@ namespace {
 using UniqueDir = UniqueHandle<DIR*, closedir>;
 using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
 
-// One character of a host name as Wine's conversion of Unix names reads it: the lead byte gives
-// the sequence's length, continuation bytes are taken while they fit, and a sequence that ends
-// early or makes no character is one U+FFFD for the bytes taken. `at` moves past them. A lead
-// whose sequence would run past the name's end takes the rest of it.
+// The range that the byte after a lead byte must fall in, from Unicode's table of well-formed
+// UTF-8 byte sequences: the other ranges would give overlong forms, surrogate halves or codes
+// beyond U+10FFFF.
+std::pair<unsigned char, unsigned char> SecondByteRange(unsigned char lead)
+{
+    switch (lead) {
+    case 0xE0: return {0xA0, 0xBF};
+    case 0xED: return {0x80, 0x9F};
+    case 0xF0: return {0x90, 0xBF};
+    case 0xF4: return {0x80, 0x8F};
+    default: return {0x80, 0xBF};
+    }
+}
+
+// One character of a host name as Wine 8 converts Unix names for TalvoCheck.exe, measured on
+// names that are no UTF-8: a byte that can begin no character is one U+FFFD; a sequence whose
+// second byte is out of its range is one U+FFFD for both bytes; one cut by a byte that continues
+// nothing is one U+FFFD for what came before that byte; and one that the name ends inside is one
+// U+FFFD for the rest of the name. `at` moves past the bytes read.
 char32_t DecodeAsWineDoes(const std::string& name, std::size_t& at)
 {
-    constexpr char32_t kInvalid = 0xFFFD;
-    const auto lead = static_cast<unsigned char>(name[at++]);
-    if (lead < 0x80) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto lead = static_cast<unsigned char>(name[at]);
+    const std::size_t length = Utf8SequenceLength(name[at]);
+    ++at;
+    if (length == 1) {
         return lead;
     }
-    const std::size_t following = lead >= 0xC2 && lead <= 0xDF   ? 1
-                                  : lead >= 0xE0 && lead <= 0xEF ? 2
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                                 : 0;
-    if (following == 0) {
-        return kInvalid;
+    if (length == 0) {
+        return kReplacement;
     }
-    if (at + following > name.size()) {
+    if (name.size() - at < length - 1) {
         at = name.size();
-        return kInvalid;
+        return kReplacement;
     }
-    const std::size_t start = at;
-    const auto continuation = [&](std::size_t offset, char32_t& code) {
-        const auto bits = static_cast<unsigned char>(name[start + offset]) ^ 0x80u;
-        if (bits >= 0x40) {
-            return false;
-        }
-        code = (code << 6) | bits;
-        return true;
+    const auto continues = [&](std::size_t offset) {
+        return (static_cast<unsigned char>(name[offset]) & 0xC0) == 0x80;
     };
-    char32_t code = lead & (following == 1 ? 0x1Fu : following == 2 ? 0x0Fu : 0x07u);
-    std::size_t offset = 0;
-    if (following == 3) {
-        if (!continuation(offset, code)) {
-            return kInvalid;
+    const auto [low, high] = SecondByteRange(lead);
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t taken = 1; taken < length; ++taken) {
+        if (!continues(at)) {
+            return kReplacement;
         }
-        at = start + ++offset;
-        if (code < 0x10) {
-            return kInvalid;  // overlong
+        const auto byte = static_cast<unsigned char>(name[at++]);
+        if (taken == 1 && (byte < low || byte > high)) {
+            return kReplacement;
         }
+        code = (code << 6) | (byte & 0x3Fu);
     }
-    if (following >= 2) {
-        if (!continuation(offset, code) || code >= (0x110000 >> 6)) {
-            return kInvalid;
-        }
-        at = start + ++offset;
-        if (code < 0x20 || (code >= (0xD800 >> 6) && code <= (0xDFFF >> 6))) {
-            return kInvalid;  // overlong, or a surrogate half
-        }
-    }
-    if (!continuation(offset, code)) {
-        return kInvalid;
-    }
-    at = start + ++offset;
-    return code < 0x80 ? kInvalid : code;
+    return code;
 }
 
 // A temporary file that goes again unless it has taken its target's place.
