@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -61,6 +62,9 @@ public:
 
     // Opens a file without recording it, for the checker's own look at the script.
     std::unique_ptr<ByteSource> openQuietly(const std::string& path);
+    // The file at `path` reads as `bytes` from now on: the run over the script as its corrected
+    // copy reads.
+    void readInstead(const std::string& path, std::shared_ptr<const std::string> bytes);
     bool isReadOnly(const std::string& path);
 
 private:
@@ -96,6 +100,8 @@ private:
         bool hostSizeAsked = false;
     };
     std::unordered_map<std::string, Known> known_;
+    std::string insteadKey_;  // by DryRunPaths key
+    std::shared_ptr<const std::string> instead_;
 };
 
 }  // namespace talvo::check
