@@ -28,6 +28,7 @@ public:
                              std::to_string(finding.place.column));
         }
     }
+    void fixedCopyLine(const ReportLine&) override {}
     void end(const ReportTotals&) override {}
 
     std::vector<std::string> places;
