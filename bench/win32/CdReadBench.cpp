@@ -1,9 +1,10 @@
 // How long the look's read of the CD takes under Wine against one plain read of the same files
 // with the same block size: on the real system services, a CD of MEGABYTES of files in entries of
-// 4 MiB each, whose targets all exist. The look's figure is the whole look before the first change,
-// the read included; the plain read opens each file and reads it to its end, nothing else. Both
-// meet the files in the system's cache (the first round warms it), so the ratio shows what the look
-// costs beyond the reading itself, which a real drive's speed then dwarfs.
+// 4 MiB each, whose targets all exist. The look's read runs from its first block to the look's end;
+// the plain read opens each file and reads it to its end, nothing else. The whole look, its other
+// questions included, is shown beside them. Both reads meet the files in the system's cache (the
+// first round warms it), so the ratio shows what the look's read costs beyond the reading itself,
+// which a real drive's speed then dwarfs.
 //
 //   cd_read_bench [MEGABYTES...]   (default 100 1024)
 
@@ -49,7 +50,11 @@ std::string EntryName(int i)
 // Follows the read as the run does, without a window.
 class CountingReader : public CdReadWatcher {
 public:
-    void readingBegins(std::uint64_t totalBytes) override { total = totalBytes; }
+    void readingBegins(std::uint64_t totalBytes) override
+    {
+        total = totalBytes;
+        began = Now();
+    }
     bool bytesRead(std::uint64_t done) override
     {
         read = done;
@@ -58,6 +63,7 @@ public:
 
     std::uint64_t total = 0;
     std::uint64_t read = 0;
+    double began = 0;
 };
 
 // Every file once, from its first byte to its last, in blocks as large as the look's.
@@ -116,6 +122,7 @@ bool Measure(int megabytes)
     }
     Win32OsServices os;
     std::vector<double> looks;
+    std::vector<double> reads;
     std::vector<double> plains;
     // A round before the measured ones brings the files into the cache for both.
     for (int round = 0; round <= kRounds; ++round) {
@@ -130,7 +137,7 @@ bool Measure(int megabytes)
         const double lookStart = Now();
         const LookFindings found = LookBeforeFirstChange(
             os, cd + "\\data.txt", install, [] {}, &reader);
-        const double look = Now() - lookStart;
+        const double lookEnd = Now();
         if (found.any() || reader.read != plainBytes || plainBytes != static_cast<std::uint64_t>(entries) * kFileSize) {
             std::fprintf(stderr, "cd_read_bench: the look read %llu bytes, the plain read %llu\n",
                          static_cast<unsigned long long>(reader.read), static_cast<unsigned long long>(plainBytes));
@@ -138,14 +145,17 @@ bool Measure(int megabytes)
         }
         if (round > 0) {
             plains.push_back(plain);
-            looks.push_back(look);
+            reads.push_back(lookEnd - reader.began);
+            looks.push_back(lookEnd - lookStart);
         }
     }
     SetCurrentDirectoryW(L"C:\\");
-    const double look = Median(looks);
+    const double read = Median(reads);
     const double plain = Median(plains);
-    std::printf("%5d MB in %4d files: the look %8.1f ms, the plain read %8.1f ms, ratio %.3f\n", megabytes, entries,
-                look * 1000, plain * 1000, look / plain);
+    std::printf(
+        "%5d MB in %4d files: the look's read %8.1f ms, the plain read %8.1f ms, ratio %.3f (the whole look "
+        "%.1f ms)\n",
+        megabytes, entries, read * 1000, plain * 1000, read / plain, Median(looks) * 1000);
     return true;
 }
 
