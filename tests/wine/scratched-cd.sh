@@ -1,7 +1,8 @@
 # Sourced by the cases on a scratched CD (tests/wine/scratched-cd): mounts one and unmounts it.
 #
-#   scratched_cd_mount FOLDER MOUNTPOINT [FILE=OFFSET ...]
-#       shows FOLDER read-only at MOUNTPOINT, each FILE unreadable from OFFSET on; returns 77
+#   scratched_cd_mount FOLDER MOUNTPOINT [--slow=MS] [FILE=OFFSET ...]
+#       shows FOLDER read-only at MOUNTPOINT, each FILE unreadable from OFFSET on, each read taking
+#       MS milliseconds more with --slow; returns 77
 #       where the machine has no FUSE (no /dev/fuse, no python3-fusepy, a mount refused)
 #   scratched_cd_unmount
 #       unmounts what scratched_cd_mount mounted in this shell
