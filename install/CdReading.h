@@ -28,7 +28,7 @@ ReadOutcome ReadToEnd(OsServices& os, const std::string& path, std::optional<std
 class CdReadWatcher {
 public:
     virtual ~CdReadWatcher() = default;
-    // Before the first read, with the bytes of all the files to read (those of known size).
+    // Before the first read, with the bytes of all the files to read.
     virtual void readingBegins(std::uint64_t totalBytes) = 0;
     // After each block, with the bytes read so far; false ends the read at once.
     virtual bool bytesRead(std::uint64_t done) = 0;

@@ -93,7 +93,7 @@ struct VolumeNeed {
 // A file of the CD that the run reads: copies, starts or hands over.
 struct CdFile {
     std::string path;
-    std::optional<std::uint64_t> size;
+    std::uint64_t size;
 };
 
 class Look : private SectionWalker {
@@ -188,7 +188,7 @@ bool Look::entry(const ScriptEntry& entry)
                readPlaces_.placeOf(source, toRead_.size()) == toRead_.size()) {
         // Only a file whose size the system tells is read: that is a file, where a name can also lead
         // to a device or a pipe that never ends.
-        toRead_.push_back({source, size});
+        toRead_.push_back({source, *size});
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
@@ -229,7 +229,7 @@ void Look::readCd(LookFindings& found)
     }
     std::uint64_t total = 0;
     for (const CdFile& file : toRead_) {
-        total += file.size.value_or(0);
+        total += file.size;
     }
     reader_->readingBegins(total);
     std::uint64_t done = 0;
@@ -238,7 +238,7 @@ void Look::readCd(LookFindings& found)
         const std::uint64_t before = done;
         const ReadOutcome outcome = ReadToEnd(os_, file.path, file.size, buffer, [&](std::size_t got) {
             // A file that grew since its size was asked moves the bar no further than its share.
-            done = std::min(done + got, before + file.size.value_or(0));
+            done = std::min(done + got, before + file.size);
             return reader_->bytesRead(done);
         });
         if (outcome == ReadOutcome::Stopped) {
@@ -248,7 +248,7 @@ void Look::readCd(LookFindings& found)
         if (outcome == ReadOutcome::Unreadable) {
             found.unreadable.push_back(file.path);
         }
-        done = before + file.size.value_or(0);
+        done = before + file.size;
     }
 }
 

@@ -202,8 +202,8 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
             if (failure.error == ERROR_FILE_EXISTS) {
                 continue;
             }
-            // Whatever the failed copy wrote goes.
-            files_.deleteFile(temporary.c_str());
+            // Whatever the failed copy wrote goes, read-only as a fragment of a CD's file may be.
+            discardTemporary(temporary);
             return failure;
         }
         if (!HasSize(temporary, sourceSize)) {
