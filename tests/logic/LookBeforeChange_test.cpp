@@ -420,5 +420,33 @@ TEST(LookMessage, NoLineIsWiderThanTheBoxAllows)
     EXPECT_NE(text.find("benötigt werden 812 MB, frei sind 120 MB."), std::string::npos) << text;
 }
 
+// Forty volumes without room, and more programs holding files than fit on ten lines: each list
+// stops at ten lines and says how many more there are, so that the box keeps its buttons on the
+// screen.
+TEST(LookMessage, EveryListStopsAtTenLines)
+{
+    LookFindings found;
+    for (int i = 1; i <= 40; ++i) {
+        found.shortages.push_back({"C:\\Talvo\\Volume" + std::to_string(i) + "\\", 3 << 20, 1 << 20});
+    }
+    found.inUse.push_back("C:\\Talvo\\talvo.exe");
+    const std::string text = LookMessage(found, Lines(60, std::string(30, 'p')));
+    EXPECT_NE(text.find("Volume10\\ ist"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Volume11\\"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("Volume10\\ ist nicht genug Platz frei: benötigt werden 3 MB, frei sind 1 MB.\n… und 30 weitere\n"
+                  "Schaffen Sie Platz"),
+        std::string::npos)
+        << text;
+    // Two names of 30 characters after "Verwendet von: ", then three to a line of 100: ten lines
+    // hold 29 of the 60.
+    EXPECT_NE(text.find(",\n" + std::string(30, 'p') + ", " + std::string(30, 'p') + ", " + std::string(30, 'p') +
+                        "\n… und 31 weitere\n"),
+              std::string::npos)
+        << text;
+    // Twelve lines of room, fourteen of files in use, the closing line and the blank lines between.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12 + 1 + 14 + 1);
+}
+
 }  // namespace
 }  // namespace talvo
