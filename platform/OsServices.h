@@ -73,6 +73,11 @@ constexpr std::uint32_t kRegDword = 4;
 constexpr std::uint32_t kRegMultiSz = 7;
 
 // The operating-system services that the installer's logic uses. All texts are UTF-8.
+//
+// No change reaches a file through a link: a file that would be deleted, renamed, appended to or
+// given other attributes is taken as itself, and the change is refused with kErrorIsLink where it
+// is a link (a symbolic link, a junction, a mount point) or, for a change that writes into it or
+// its attributes, where the file has more than one name. A copy replaces a link with the new file.
 class OsServices {
 public:
     virtual ~OsServices() = default;
@@ -129,10 +134,14 @@ public:
     // The names of the programs that hold any of these files, each once, as the system names them;
     // empty when the system cannot tell.
     virtual std::vector<std::string> programsUsing(const std::vector<std::string>& paths) = 0;
-    // Appends `bytes` to the end of a file, creating it when absent; a file that is empty then is
-    // given `start` first (a text's byte-order mark). The file is opened for this one write, sharing
-    // reading, writing and deleting with every other program, and closed again: nothing is held
-    // back when this returns, and no other program finds the file in use between two writes.
+    // Appends `bytes` to the end of a plain file of its folder, creating it when absent: a file
+    // whose final path lies elsewhere is a link. A file that is empty then is given `start` first
+    // (a text's byte-order mark); one whose last byte is no line feed (a line cut short) is given
+    // a CR LF first, so that `bytes` starts a line. A write that the system takes only in part is
+    // a failure with the system's reason, "disk full" (112) where it gives none. The file is
+    // opened for this one write, sharing reading, writing and deleting with every other program,
+    // and closed again: nothing is held back when this returns, and no other program finds the
+    // file in use between two writes.
     virtual FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) = 0;
     // Gives an existing file a new name, replacing a file of that name.
     virtual FileResult renameFile(const std::string& from, const std::string& to) = 0;

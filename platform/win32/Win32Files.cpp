@@ -239,6 +239,11 @@ FileResult Win32OsServices::setAttributes(const std::string& name, DWORD changed
     if (next == attributes) {
         return FileResult{};
     }
+    // Attributes belong to the file, not to one of its names: set through a link, or on a file of
+    // several names, they would change a file elsewhere.
+    if (const int refusal = linkRefusal(path.wide(), true); refusal != 0) {
+        return FileResult{refusal};
+    }
     return ResultOf(files_.setAttributes(path.c_str(), next != 0 ? next : FILE_ATTRIBUTE_NORMAL));
 }
 
@@ -264,6 +269,9 @@ void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
         }
         // A copy from the CD left its temporary file read-only.
         const WideString leftover = InFolder(folder, data.cFileName);
+        if (linkRefusal(leftover, false) != 0) {
+            continue;
+        }
         ProtectionLifted protection(*this, Utf8FromWide(leftover));
         if (files_.deleteFile(leftover.c_str()) != FALSE) {
             protection.changeSucceeded();
@@ -271,10 +279,18 @@ void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
     } while (FindNextFileW(found, &data) != FALSE);
 }
 
+// Windows deletes a link itself, Wine the file a Unix link leads to: a link is not deleted at all.
+// Deleting one of a file's several names leaves the file to its others.
 FileResult Win32OsServices::deleteFile(const std::string& name)
 {
     const FilePath path(name);
-    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(files_.deleteFile(path.c_str()));
+    if (path.refusal() != 0) {
+        return FileResult{path.refusal()};
+    }
+    if (const int refusal = linkRefusal(path.wide(), false); refusal != 0) {
+        return FileResult{refusal};
+    }
+    return ResultOf(files_.deleteFile(path.c_str()));
 }
 
 }  // namespace talvo

@@ -62,6 +62,10 @@ private:
     // Sets the `changed` attributes as in `wanted`; the others stay.
     FileResult setAttributes(const std::string& path, DWORD changed, DWORD wanted);
     DWORD openForChange(const WideString& path);
+    // 0 when the file at `path` may be changed as itself; kErrorIsLink for a link, and, when the
+    // change would write into the file or change its attributes, for a file of several names.
+    int linkRefusal(const WideString& path, bool writesIntoIt);
+    bool isLink(HANDLE file, const WideString& path, bool writesIntoIt);
 
     Win32FileCalls files_;
 

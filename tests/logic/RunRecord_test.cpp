@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
@@ -184,6 +186,76 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
             EXPECT_EQ(fixture.os.contentOf(kRecord), earlier + Bytes(run).substr(3));
         }
     }
+}
+
+// Where the older name cannot be given, the record starts anew rather than grow, and the window
+// says so; an older record left read-only is replaced all the same.
+TEST(RunRecord, GrownPastItsLimitStartsAnewWhereItCannotBeRenamed)
+{
+    const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
+    const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
+    // The record's path fits Windows' 259 characters; its older name's, four longer, does not.
+    const std::string deep = "C:\\" + std::string(238, 't');
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::function<void(FakeOsServices&, const std::string&)> arrange;
+        std::string windowLine;  // none: renamed
+    };
+    const std::vector<Case> cases = {
+        {"the older name too long for the folder", deep, [](FakeOsServices&, const std::string&) {},
+         "Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (Pfad zu lang): " +
+             ShownInLog(deep + "\\TalvoInstall.log")},
+        {"the older record held by another program", "C:\\Talvo",
+         [](FakeOsServices& os, const std::string& older) { os.holdFile(older); },
+         std::string("Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (Zugriff verweigert): ") + kRecord},
+        {"the older record read-only", "C:\\Talvo",
+         [](FakeOsServices& os, const std::string& older) { os.addFile(older, "noch älter", true); }, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        RecordFixture fixture;
+        const std::string record = row.folder + "\\TalvoInstall.log";
+        const std::string older = row.folder + "\\TalvoInstall.alt.log";
+        fixture.os.addFile(row.folder + "\\talvo.exe");
+        fixture.os.addFile(older, "noch älter");
+        fixture.os.addFile(record, earlier);
+        fixture.os.setFileSize(record, kRecordLimit + 1);
+        row.arrange(fixture.os, older);
+        fixture.os.addFile("D:\\CD\\data.txt", script, true);
+        RunInstallation(fixture.os, fixture.window, row.folder);
+
+        const std::string run = fixture.os.contentOf(record);
+        EXPECT_EQ(run.compare(0, 3 + 5, std::string(kBom) + "==== "), 0) << run;
+        if (row.windowLine.empty()) {
+            EXPECT_EQ(fixture.os.contentOf(older), earlier);
+            EXPECT_FALSE(fixture.os.isReadOnly(older));
+        } else {
+            EXPECT_EQ(fixture.window.log.front(), row.windowLine);
+            EXPECT_EQ(fixture.os.contentOf(older), "noch älter");
+        }
+    }
+}
+
+// A disk that fills up in the middle of a line: the reason is the disk's, and the next run's
+// record starts on a line of its own.
+TEST(RunRecord, CutShortByAFullDiskGoesOnOnANewLine)
+{
+    const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
+    RecordFixture fixture;
+    fixture.os.fillDiskAt(kRecord, Bytes({kHeader}).size() + 10);
+    fixture.run(script);
+    const Lines& log = fixture.window.log;
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        std::string("Protokoll konnte nicht geschrieben werden (Datenträger voll): ") + kRecord),
+              log.end());
+    const std::string cut = Bytes({kHeader, "", "Starte Programm-Update"}).substr(0, Bytes({kHeader}).size() + 10);
+    EXPECT_EQ(fixture.os.contentOf(kRecord), cut);
+
+    fixture.os.fillDiskAt(kRecord, kRecordLimit);
+    fixture.run(script);
+    const std::string next = fixture.os.contentOf(kRecord);
+    EXPECT_EQ(next.substr(0, cut.size() + 2 + kHeader.size() + 2), cut + "\r\n" + kHeader + "\r\n");
 }
 
 // Nothing has changed before the folder test, and nothing is written.
