@@ -17,12 +17,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The path by which the system itself reaches an open file or folder, none when it cannot tell.
 std::optional<WideString> FinalPathOf(HANDLE file)
 {
-    WideString path(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
-    if (length >= path.size()) {
-        path.resize(length);
-        length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
-    }
+    // Room for the longest path the system has, wherever a link leads.
+    WideString path(32768, L'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
     if (length == 0 || length >= path.size()) {
         return std::nullopt;
     }
@@ -36,11 +33,15 @@ bool SameName(const WideString& one, const WideString& other)
                                 static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
 }
 
-// The folder part of a path, with its final separator: the working directory for a bare name.
+// The folder that holds a path: without its final separator, which the long-path form does not
+// take, unless it is a drive's root; the working directory for a bare name.
 WideString FolderPartOf(const WideString& path)
 {
     const auto last = path.find_last_of(L"\\/");
-    return last == WideString::npos ? WideString(L".\\") : path.substr(0, last + 1);
+    if (last == WideString::npos) {
+        return L".";
+    }
+    return last > 0 && path[last - 1] == L':' ? path.substr(0, last + 1) : path.substr(0, last);
 }
 
 // Where the file of this name would lie if it were no link: its folder, reached as the system
@@ -74,8 +75,8 @@ std::optional<WideString> OwnPathOf(const Win32FileCalls& files, const WideStrin
 
 // Windows reports its links (symbolic links, junctions, mount points) as reparse points when
 // they are opened as themselves. Wine reports a Unix symbolic link as the file it leads to; only
-// the file's final path, which lies elsewhere, tells it. What cannot be told counts as a link:
-// the change is then refused rather than carried somewhere else.
+// the file's final path, which lies elsewhere, tells it. A file whose information cannot be read
+// counts as a link: the change is then refused rather than carried somewhere else.
 bool Win32OsServices::isLink(HANDLE file, const WideString& path, bool writesIntoIt)
 {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -84,9 +85,11 @@ bool Win32OsServices::isLink(HANDLE file, const WideString& path, bool writesInt
         (writesIntoIt && information.nNumberOfLinks > 1)) {
         return true;
     }
+    // Wine tells no final path longer than MAX_PATH (error 234): there only the reports above
+    // decide, as they do on Windows.
     const std::optional<WideString> final = FinalPathOf(file);
-    const std::optional<WideString> own = OwnPathOf(files_, path);
-    return !final || !own || !SameName(*final, *own);
+    const std::optional<WideString> own = final ? OwnPathOf(files_, path) : std::nullopt;
+    return final && (!own || !SameName(*final, *own));
 }
 
 int Win32OsServices::linkRefusal(const WideString& path, bool writesIntoIt)
