@@ -12,6 +12,7 @@ namespace talvo {
 
 const char* const kRecordName = "TalvoInstall.log";
 const char* const kOlderRecordName = "TalvoInstall.alt.log";
+const char* const kCopyBegunLine = "Kopie begonnen: ";
 
 namespace {
 

@@ -13,6 +13,8 @@ namespace talvo {
 extern const char* const kRecordName;
 extern const char* const kOlderRecordName;
 constexpr std::uint64_t kRecordLimit = 1024 * 1024;
+// The beginning of the line that names a copy's temporary file before the copy creates it.
+extern const char* const kCopyBegunLine;
 
 // The record that every run past its folder test keeps in the installation folder: what a player
 // can send when asking for help, and what shows afterwards what a CD changed. A header names the

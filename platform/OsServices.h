@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,9 +105,10 @@ public:
     virtual FileResult setProtection(const std::string& path, FileProtection protection) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;
-    // Removes from this folder the temporary files that an interrupted copy of this program left there (its
-    // own name pattern only); what cannot be removed stays.
-    virtual void removeCopyLeftovers(const std::string& folder) = 0;
+    // `listener` is told the path of each copy's temporary file beside its target (CopyTemporaryName)
+    // just before the copy creates it, so that what a copy that never ended leaves there is known
+    // as this program's; an empty one tells nobody.
+    virtual void announceCopies(std::function<void(const std::string& temporary)> listener) = 0;
     // A read-only file is refused with "access denied" (5); an absent one fails with "file not found" (2) or "path not
     // found" (3).
     virtual FileResult deleteFile(const std::string& path) = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
-#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32Handles.h"
@@ -169,9 +168,13 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     // The copy goes to a new file, which takes the source's attributes.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
-        const WideString temporary = InFolder(folder, WideName(CopyTemporaryName(seed + attempt)));
+        const WideString name = WideName(CopyTemporaryName(seed + attempt));
+        const WideString temporary = InFolder(folder, name);
         if (files_.getAttributes(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
             continue;
+        }
+        if (copyListener_) {
+            copyListener_(Utf8FromWide(folder + name));
         }
         if (files_.copyFile(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
             const FileResult failure = LastError();
@@ -245,38 +248,6 @@ FileResult Win32OsServices::setAttributes(const std::string& name, DWORD changed
         return FileResult{refusal};
     }
     return ResultOf(files_.setAttributes(path.c_str(), next != 0 ? next : FILE_ATTRIBUTE_NORMAL));
-}
-
-void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
-{
-    const FilePath folderPath(folderName);
-    if (folderPath.refusal() != 0) {
-        return;
-    }
-    const WideString folder = WithFinalSeparator(folderPath.wide());
-    // The pattern narrows the search; the name rule decides, as a pattern also matches the short
-    // names that Windows gives longer names.
-    WIN32_FIND_DATAW data{};
-    const HANDLE found = files_.findFirstFile(InFolder(folder, L"~tlv*").c_str(), &data);
-    if (found == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    const UniqueFind search(found);
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
-            continue;
-        }
-        // A copy from the CD left its temporary file read-only.
-        const WideString leftover = InFolder(folder, data.cFileName);
-        if (linkRefusal(leftover, false) != 0) {
-            continue;
-        }
-        ProtectionLifted protection(*this, Utf8FromWide(leftover));
-        if (files_.deleteFile(leftover.c_str()) != FALSE) {
-            protection.changeSucceeded();
-        }
-    } while (FindNextFileW(found, &data) != FALSE);
 }
 
 // Windows deletes a link itself, Wine the file a Unix link leads to: a link is not deleted at all.

@@ -26,7 +26,10 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    void removeCopyLeftovers(const std::string& folder) override;
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        copyListener_ = std::move(listener);
+    }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
@@ -70,6 +73,7 @@ private:
     Win32FileCalls files_;
 
     MessageWaitObserver* waitObserver_ = nullptr;
+    std::function<void(const std::string&)> copyListener_;
 };
 
 }  // namespace talvo

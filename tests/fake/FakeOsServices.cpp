@@ -423,6 +423,9 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         // free only afterwards.
         volume = &volumeOf(targetKey);
         needed = InClusters(from->sizeInBytes(), volume->clusterSize);
+        if (copyListener_) {
+            copyListener_(target.substr(0, target.find_last_of("\\/") + 1) + CopyTemporaryName(nextTemporaryNumber_++));
+        }
         if (needed > volume->freeBytes) {
             error = kErrorDiskFull;
         }
@@ -468,20 +471,6 @@ FileResult FakeOsServices::makeWritable(const std::string& path)
         it->second.options.readOnly = false;
     }
     return FileResult{error};
-}
-
-void FakeOsServices::removeCopyLeftovers(const std::string& folder)
-{
-    trace_.add("remove leftovers " + folder);
-    const std::string prefix = keyOf(folder) + "/";
-    for (auto it = nodes_.lower_bound(prefix);
-         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
-        const std::string name = it->first.substr(prefix.size());
-        const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
-                              IsCopyTemporaryName(name) && holders_.count(it->first) == 0 &&
-                              linkRefusal(it->second, false) == 0;
-        it = leftover ? nodes_.erase(it) : std::next(it);
-    }
 }
 
 FileResult FakeOsServices::deleteFile(const std::string& path)

@@ -117,7 +117,11 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    void removeCopyLeftovers(const std::string& folder) override;
+    // The fake's copy takes no detour, but it names a temporary file as the real one does.
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        copyListener_ = std::move(listener);
+    }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
@@ -201,6 +205,7 @@ private:
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
     std::uint32_t nextTemporaryNumber_ = 0x3A7;
+    std::function<void(const std::string&)> copyListener_;
 
 public:
     // --- registry -----------------------------------------------------------------------------

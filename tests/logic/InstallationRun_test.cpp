@@ -44,14 +44,13 @@ Events Begin(int progressMax)
             "step"};
 }
 
-// After the folder test: the script read once more by the look before the first change, which
-// removes what interrupted copies left in the folders the run copies into and finds nothing else.
-Events UpdatesStart(const Events& copiedInto = {})
+// After the folder test: the script read once more by the look before the first change, and the
+// record just begun, for what interrupted copies left; the look finds nothing.
+Events UpdatesStart(const std::string& installFolder = "C:\\Talvo")
 {
-    Events look = {std::string("open ") + kScript, std::string("close ") + kScript};
-    for (const std::string& folder : copiedInto) {
-        look.push_back("remove leftovers " + folder);
-    }
+    const std::string record = installFolder + "\\TalvoInstall.log";
+    const Events look = {std::string("open ") + kScript, std::string("close ") + kScript, "open " + record,
+                         "close " + record};
     return look + Events{"step", "log ",       "log Starte Programm-Update, bitte warten",
                          "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
                          "log "};
@@ -192,7 +191,7 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
                       "find Talvoverwaltung",
                       "pump"};
     };
-    const Events expected = Begin(11) + UpdatesStart({"C:\\Talvo"}) +
+    const Events expected = Begin(11) + UpdatesStart() +
                             Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} +
                             EntryTail() + NextLine() +
                             Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
@@ -260,14 +259,14 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     os.addFile("C:\\Talvo\\b.txt");
     // The look finds both missing on the CD; Ignorieren runs the script as it stands.
     window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
-    const Events lookStart = UpdatesStart({"C:\\Talvo"});
+    const Events lookStart = UpdatesStart();
     const Events expected =
-        Begin(4) + Events(lookStart.begin(), lookStart.begin() + 3) +
+        Begin(4) + Events(lookStart.begin(), lookStart.begin() + 4) +
         Events{
             "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
             "Die CD ist beschädigt oder unvollständig.\n\nKlicken Sie danach auf „Wiederholen“.",
             "ignore"} +
-        Events(lookStart.begin() + 3, lookStart.end()) +
+        Events(lookStart.begin() + 4, lookStart.end()) +
         Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
                "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete] -> C:\\Talvo\\[Delete]"} +
@@ -309,7 +308,7 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
     os.addFile("D:\\CD\\paket.tad");
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
     // An updater that did not start is not waited for: no 6 s after it.
-    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) +
+    const Events expected = Begin(4) + UpdatesStart() +
                             Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
                                    "writable C:\\Talvo\\u.upd",
                                    "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
@@ -423,13 +422,12 @@ TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
     const auto copied = [](const std::string& name, const std::string& folder) {
         return Events{"copy D:\\CD\\" + name + " -> " + folder + "\\" + name, "writable " + folder + "\\" + name};
     };
-    const Events nested = Begin(4) + UpdatesStart({"E:\\Neu"}) + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
+    const Events nested = Begin(4) + UpdatesStart("E:\\Neu") + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
                           copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
                           EndOfRun(false);
-    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) + copied("a.txt", "C:\\Talvo") +
-                            Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
-                            copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
-                            EndOfRun(false);
+    const Events expected = Begin(4) + UpdatesStart() + copied("a.txt", "C:\\Talvo") + Events{"sleep 4000", "pump"} +
+                            nested + NoUpdaterWindow() + Events{"pump"} + NextLine() + copied("b.txt", "E:\\Neu") +
+                            EntryTail() + NextLine() + AddOnsStart() + Completion() + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
     EXPECT_EQ(openDuringNestedRun, 1) << "the first run still holds its script";
     EXPECT_TRUE(window.startEnabled);

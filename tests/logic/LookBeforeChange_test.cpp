@@ -328,21 +328,6 @@ TEST(LookBeforeChange, FailedStartIsNotWaitedFor)
     EXPECT_EQ(std::count(events.begin(), events.end(), "sleep 15000"), 0);
 }
 
-// What an interrupted copy left beside a target goes before the first change; a file of another
-// name stays, and so does a leftover in a folder the run does not copy into.
-TEST(LookBeforeChange, RemovesWhatInterruptedCopiesLeft)
-{
-    LookMachine machine;
-    const std::string beside = machine.os.leaveInterruptedCopy("D:\\CD\\Strecken\\a.str", "C:\\Talvo\\Strecken\\a.str");
-    const std::string elsewhere = machine.os.leaveInterruptedCopy("D:\\CD\\x.dat", "C:\\Talvo\\Andere\\x.dat");
-    machine.os.addFile("C:\\Talvo\\Strecken\\~tlv12.tmp", "fremd");
-    machine.os.holdFile("C:\\Talvo\\talvo.exe");
-    machine.run();
-    EXPECT_FALSE(machine.os.hasFile(beside));
-    EXPECT_TRUE(machine.os.hasFile("C:\\Talvo\\Strecken\\~tlv12.tmp"));
-    EXPECT_TRUE(machine.os.hasFile(elsewhere));
-}
-
 // However the script spells a file, the box names it once.
 TEST(LookBeforeChange, NamesAFileInUseOnceForBothSeparators)
 {

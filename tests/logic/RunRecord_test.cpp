@@ -100,11 +100,13 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          "[Add-Ons]\r\nlok.tad\r\n[Delete]\r\nalt.dat\r\nweg.dat\r\n",
          Lines{"==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD (TALVO_CD11), Ordner: C:\\Talvo ===="} +
              kUpdatesStart +
-             Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
+             Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp",
+                   "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
                    "Gestartet: C:\\Talvo\\TalvoUpdate.exe C:\\Talvo\\u1.upd", "", "Starte u1.upd", "",
                    "Ordner angelegt: C:\\Talvo\\Strecken", "Ordner angelegt: C:\\Talvo\\Strecken\\Nord",
+                   "Kopie begonnen: C:\\Talvo\\Strecken\\Nord\\~tlv03A8.tmp",
                    "Kopiert: D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str",
-                   "Kopiert: D:\\CD\\b.txt -> C:\\Talvo\\b.txt (ersetzt)",
+                   "Kopie begonnen: C:\\Talvo\\~tlv03A9.tmp", "Kopiert: D:\\CD\\b.txt -> C:\\Talvo\\b.txt (ersetzt)",
                    "Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\fehlt.txt -> C:\\Talvo\\fehlt.txt"} +
              kAddOnsStart +
              Lines{"Installiere: D:\\CD\\lok.tad", "Gestartet: C:\\Talvo\\TalvoVerwaltung.exe D:\\CD\\lok.tad /s",
@@ -117,7 +119,7 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          },
          "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n",
          Lines{kHeader} + kUpdatesStart +
-             Lines{"Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
+             Lines{"Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp", "Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
                    "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe", ""} +
              kAddOnsStart + Ending("Installation abgebrochen")},
         {"a long entry, cut in the window only, and its control bytes", [](FakeOsServices&) {},
