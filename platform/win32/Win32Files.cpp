@@ -160,9 +160,12 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
         return FileResult{ERROR_PATH_NOT_FOUND};
     }
     // A direct copy refuses a read-only or hidden target; the move would refuse only a read-only
-    // one, and that only after the whole copy.
+    // one, and that only after the whole copy. A link is replaced rather than written through:
+    // the attributes that Wine shows for it are those of the file it leads to, and only the move
+    // can tell whether the link itself may go.
     const DWORD existing = files_.getAttributes(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0) {
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0 &&
+        linkRefusal(target, false) == 0) {
         return FileResult{ERROR_ACCESS_DENIED};
     }
     // The copy goes to a new file, which takes the source's attributes.
