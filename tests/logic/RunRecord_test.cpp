@@ -239,6 +239,30 @@ TEST(RunRecord, GrownPastItsLimitStartsAnewWhereItCannotBeRenamed)
     }
 }
 
+// A run that logs more than the limit in a record already at it gives the record its older name
+// on the way: the file never grows past twice the limit.
+TEST(RunRecord, NeverGrowsPastTwiceItsLimit)
+{
+    RecordFixture fixture;
+    const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
+    fixture.os.addFile(kRecord, earlier);
+    fixture.os.setFileSize(kRecord, kRecordLimit);
+    std::string script = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
+    const std::string entry = "..\\" + std::string(250, 'x') + "\r\n";
+    while (script.size() < kRecordLimit + kRecordLimit / 4) {
+        script += entry;
+    }
+    fixture.run(script);
+    const std::string older = fixture.os.contentOf(kOlderRecord);
+    const std::string current = fixture.os.contentOf(kRecord);
+    EXPECT_EQ(older.compare(0, earlier.size(), earlier), 0);
+    // The record's own size was the limit; what the fake holds of it is its first line.
+    EXPECT_LE(kRecordLimit + older.size() - earlier.size(), 2 * kRecordLimit);
+    EXPECT_GT(kRecordLimit + older.size() - earlier.size() + entry.size() + 50, 2 * kRecordLimit);
+    EXPECT_EQ(current.compare(0, 3, kBom), 0);
+    EXPECT_NE(current.find("Installation mit "), std::string::npos);
+}
+
 // A disk that fills up in the middle of a line: the reason is the disk's, and the next run's
 // record starts on a line of its own.
 TEST(RunRecord, CutShortByAFullDiskGoesOnOnANewLine)
