@@ -287,6 +287,7 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
     FirstPlaces volumes;
     std::map<std::string, std::uint64_t> freedByVolume;
     for (const std::string& leftover : leftovers) {
+        betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(leftover);
         const std::optional<std::uint64_t> size = os_.fileSize(leftover);
         if (space && size) {
