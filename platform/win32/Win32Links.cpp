@@ -17,9 +17,13 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The path by which the system itself reaches an open file or folder, none when it cannot tell.
 std::optional<WideString> FinalPathOf(HANDLE file)
 {
-    // Room for the longest path the system has, wherever a link leads.
-    WideString path(32768, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    WideString path(MAX_PATH + 1, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    // A link may lead to a longer path: the answer is then the room it needs.
+    if (length >= path.size()) {
+        path.resize(length + 1);
+        length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    }
     if (length == 0 || length >= path.size()) {
         return std::nullopt;
     }
