@@ -103,7 +103,7 @@ bool InUpdateSection(EntryStep step)
 // inside the first has its own.
 class Run : private SectionWalker, private CdReadWatcher {
 public:
-    Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
+    Run(RecordedOs& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
         RunObserver& observer)
             : os_(os), window_(window), record_(record), installPath_(installPath), observer_(observer)
     {}
@@ -150,6 +150,8 @@ private:
     void end(const std::string& lastLogLine);
     // Returns false when the user has chosen to end the run instead.
     bool lookBeforeFirstChange(const std::string& scriptPath);
+    // Once the run goes on: nothing is removed while the player may still choose to end it.
+    void removeCopyLeftovers(const std::vector<std::string>& leftovers);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
     // folder.
     bool installFolderStillValid();
@@ -173,7 +175,7 @@ private:
     ProgramStart start(const std::string& program, const std::optional<std::string>& parameters,
                        const std::string& handedOver);
 
-    OsServices& os_;
+    RecordedOs& os_;
     RecordedWindow& window_;
     RunRecord& record_;
     const std::string& installPath_;
@@ -511,6 +513,7 @@ bool Run::lookBeforeFirstChange(const std::string& scriptPath)
             return false;
         }
         if (!found.any()) {
+            removeCopyLeftovers(found.leftovers);
             return true;
         }
         const std::vector<std::string> programs =
@@ -519,10 +522,22 @@ bool Run::lookBeforeFirstChange(const std::string& scriptPath)
         // A file in use can be neither replaced nor deleted: going on past it is not offered.
         const BoxAnswer answer =
             found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
-        if (answer != BoxAnswer::Retry) {
+        if (answer == BoxAnswer::Ignore) {
+            removeCopyLeftovers(found.leftovers);
             lookFound_ = std::move(found);
-            return answer == BoxAnswer::Ignore;
+            return true;
         }
+        if (answer != BoxAnswer::Retry) {
+            return false;
+        }
+    }
+}
+
+void Run::removeCopyLeftovers(const std::vector<std::string>& leftovers)
+{
+    for (const std::string& leftover : leftovers) {
+        keepAnswering();
+        os_.removeCopyLeftover(leftover);
     }
 }
 

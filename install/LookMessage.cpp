@@ -9,16 +9,28 @@ namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
+// At most kListedPaths lines of a paragraph's list, and then how many more there are: a box taller
+// than the screen would hide its buttons.
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string listed;
+    for (std::size_t i = 0; i < lines.size() && i < kListedPaths; ++i) {
+        listed += lines[i] + "\n";
+    }
+    if (lines.size() > kListedPaths) {
+        listed += "… und " + std::to_string(lines.size() - kListedPaths) + " weitere\n";
+    }
+    return listed;
+}
+
 std::string PathLines(const std::vector<std::string>& paths)
 {
-    std::string lines;
+    std::vector<std::string> lines;
     for (std::size_t i = 0; i < paths.size() && i < kListedPaths; ++i) {
-        lines += ShortenedPath(paths[i], kBoxLineWidth) + "\n";
+        lines.push_back(ShortenedPath(paths[i], kBoxLineWidth));
     }
-    if (paths.size() > kListedPaths) {
-        lines += "… und " + std::to_string(paths.size() - kListedPaths) + " weitere\n";
-    }
-    return lines;
+    lines.resize(paths.size());
+    return Listed(lines);
 }
 
 std::string MissingParagraph(const std::vector<std::string>& missing)
@@ -46,29 +58,34 @@ std::string SpaceLine(const VolumeShortage& shortage)
     const std::string after =
         " ist nicht genug Platz frei: benötigt werden " + needed + " MB, frei sind " + free + " MB.";
     const std::size_t room = kBoxLineWidth - CharacterCount(before) - CharacterCount(after);
-    return before + ShortenedPath(shortage.volume, room) + after + "\n";
+    return before + ShortenedPath(shortage.volume, room) + after;
 }
 
 std::string SpaceParagraph(const std::vector<VolumeShortage>& shortages)
 {
-    std::string paragraph;
+    std::vector<std::string> lines;
     for (const VolumeShortage& shortage : shortages) {
-        paragraph += SpaceLine(shortage);
+        lines.push_back(lines.size() < kListedPaths ? SpaceLine(shortage) : std::string());
     }
-    return paragraph + "Schaffen Sie Platz auf dem Laufwerk.\n";
+    return Listed(lines) + "Schaffen Sie Platz auf dem Laufwerk.\n";
 }
 
-// The programs' names, as many to a line as fit.
+// The programs' names, as many to a line as fit, on at most kListedPaths lines.
 std::string HolderLines(const std::vector<std::string>& programs)
 {
     std::string lines;
     std::string line = "Verwendet von: ";
+    std::size_t lineCount = 1;
     bool first = true;
-    for (const std::string& program : programs) {
-        const std::string name = ShortenedPath(program, kBoxLineWidth - 2);
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::string name = ShortenedPath(programs[i], kBoxLineWidth - 2);
         if (!first && CharacterCount(line) + 2 + CharacterCount(name) > kBoxLineWidth) {
+            if (lineCount == kListedPaths) {
+                return lines + line + "\n… und " + std::to_string(programs.size() - i) + " weitere\n";
+            }
             lines += line + ",\n";
             line.clear();
+            ++lineCount;
             first = true;
         }
         line += (first ? "" : ", ") + name;

@@ -2,6 +2,7 @@
 
 #include "install/InstallationRun.h"
 #include "platform/LogText.h"
+#include "platform/ProtectionLifted.h"
 
 namespace talvo {
 
@@ -17,7 +18,11 @@ void RecordedOs::createDirectory(const std::string& path)
 FileResult RecordedOs::copyFile(const std::string& source, const std::string& target)
 {
     const bool replaces = os_.fileSize(target).has_value();
+    // The record names the copy's temporary file before it exists: what a copy that never ended
+    // leaves, the next run knows as this program's and removes (LookBeforeChange).
+    os_.announceCopies([this](const std::string& temporary) { record_.add(kCopyBegunLine + temporary); });
     const FileResult result = os_.copyFile(source, target);
+    os_.announceCopies({});
     if (result.ok()) {
         std::string line = "Kopiert: " + source;
         line += " -> ";
@@ -39,6 +44,15 @@ FileResult RecordedOs::deleteFile(const std::string& path)
         record_.add("Gelöscht: " + path);
     } else if (result.absent()) {
         record_.add("Nicht vorhanden: " + path);
+    }
+    return result;
+}
+
+FileResult RecordedOs::removeCopyLeftover(const std::string& path)
+{
+    const FileResult result = DeleteLiftingProtection(os_, path);
+    if (result.ok()) {
+        record_.add("Rest einer abgebrochenen Kopie entfernt: " + path);
     }
     return result;
 }

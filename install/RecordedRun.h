@@ -28,8 +28,13 @@ public:
         return os_.setProtection(path, protection);
     }
     FileResult makeWritable(const std::string& path) override { return os_.makeWritable(path); }
-    void removeCopyLeftovers(const std::string& folder) override { os_.removeCopyLeftovers(folder); }
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        os_.announceCopies(std::move(listener));
+    }
     FileResult deleteFile(const std::string& path) override;
+    // Removes what a copy of this program that never ended left, with its protection lifted.
+    FileResult removeCopyLeftover(const std::string& path);
     std::optional<std::uint64_t> fileSize(const std::string& path) override { return os_.fileSize(path); }
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override { return os_.volumeSpace(folder); }
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,

@@ -1,14 +1,18 @@
 #include "install/RunRecord.h"
 
+#include <cstring>
+
 #include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
 #include "platform/LogText.h"
+#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
 
 const char* const kRecordName = "TalvoInstall.log";
 const char* const kOlderRecordName = "TalvoInstall.alt.log";
+const char* const kCopyBegunLine = "Kopie begonnen: ";
 
 namespace {
 
@@ -60,13 +64,13 @@ void RunRecord::begin(const std::string& installFolder, const std::string& sourc
         giveUp(kNameTooLong);
         return;
     }
-    // A record kept for years would grow without end; the runs before stay in the older file. When
-    // that name cannot be given, the record goes on in the large file rather than lose a run.
-    const std::string older = JoinPath(installFolder, kOlderRecordName);
-    const std::optional<std::uint64_t> size = os_.fileSize(path_);
-    if (size && *size > kRecordLimit && !TooLongForWindows(older)) {
-        os_.renameFile(path_, older);
+    olderPath_ = JoinPath(installFolder, kOlderRecordName);
+    size_ = os_.fileSize(path_).value_or(0);
+    if (size_ > kRecordLimit && !rotate()) {
+        return;
     }
+    // The line end that a record cut short in its last line is given.
+    size_ += size_ != 0 ? 2 : 0;
     std::string header = "==== ";
     header += Shown(os_.localTime());
     header += ", TalvoInstall ";
@@ -87,10 +91,43 @@ void RunRecord::add(const std::string& line)
     if (!kept()) {
         return;
     }
+    const std::uint64_t added = RecordLine(line).size() + (size_ == 0 ? std::strlen(kByteOrderMark) : 0);
+    if (size_ + added > 2 * kRecordLimit && !rotate()) {
+        return;
+    }
     const FileResult result = AppendToRecord(os_, path_, line);
     if (!result.ok()) {
         giveUp(result.error);
+        return;
     }
+    size_ += added;
+}
+
+// A record kept for years would grow without end; the runs before stay in the older file, which
+// loses its protection as a file that a copy replaces does. Where that name cannot be given (too
+// long for the folder, or refused), the record starts anew rather than grow past its limit, and
+// the window says so.
+bool RunRecord::rotate()
+{
+    ProtectionLifted protection(os_, olderPath_);
+    FileResult renamed{kNameTooLong};
+    if (!TooLongForWindows(olderPath_)) {
+        renamed = protection.reasonFor(os_.renameFile(path_, olderPath_));
+    }
+    if (renamed.ok()) {
+        protection.changeSucceeded();
+        size_ = 0;
+        return true;
+    }
+    const FileResult removed = DeleteLiftingProtection(os_, path_);
+    if (!removed.ok()) {
+        giveUp(removed.error);
+        return false;
+    }
+    size_ = 0;
+    window_.logLine("Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (" + FailureReason(renamed.error) +
+                    "): " + ShownInLog(path_));
+    return true;
 }
 
 // The reason in the words of the run's failure lines, and no count among the run's failures, as

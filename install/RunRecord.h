@@ -9,10 +9,12 @@
 namespace talvo {
 
 // The record's file in the installation folder, and the name it is given when it has grown past
-// kRecordLimit at the start of a run, replacing an older one.
+// kRecordLimit at the start of a run, or past twice that during one, replacing an older one.
 extern const char* const kRecordName;
 extern const char* const kOlderRecordName;
 constexpr std::uint64_t kRecordLimit = 1024 * 1024;
+// The beginning of the line that names a copy's temporary file before the copy creates it.
+extern const char* const kCopyBegunLine;
 
 // The record that every run past its folder test keeps in the installation folder: what a player
 // can send when asking for help, and what shows afterwards what a CD changed. A header names the
@@ -37,12 +39,17 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Gives the record its older name, or where that cannot be done starts it anew; false when
+    // the record has been given up instead.
+    bool rotate();
     // The line in the window is the run's only one about the record.
     void giveUp(int error);
 
     OsServices& os_;
     WindowOperations& window_;
     std::string path_;
+    std::string olderPath_;
+    std::uint64_t size_ = 0;  // of the record's file, as far as this run knows it
     bool begun_ = false;
     bool givenUp_ = false;
 };

@@ -166,12 +166,6 @@ public:
         checkInside(path, "attributes changed");
         return FakeOsServices::makeWritable(path);
     }
-    void removeCopyLeftovers(const std::string& folder) override
-    {
-        checkReadable(folder, "leftovers removed");
-        checkInside(folder, "leftovers removed");
-        FakeOsServices::removeCopyLeftovers(folder);
-    }
     FileResult deleteFile(const std::string& path) override
     {
         checkReadable(path, "file deleted");

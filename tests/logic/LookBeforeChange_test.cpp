@@ -328,21 +328,6 @@ TEST(LookBeforeChange, FailedStartIsNotWaitedFor)
     EXPECT_EQ(std::count(events.begin(), events.end(), "sleep 15000"), 0);
 }
 
-// What an interrupted copy left beside a target goes before the first change; a file of another
-// name stays, and so does a leftover in a folder the run does not copy into.
-TEST(LookBeforeChange, RemovesWhatInterruptedCopiesLeft)
-{
-    LookMachine machine;
-    const std::string beside = machine.os.leaveInterruptedCopy("D:\\CD\\Strecken\\a.str", "C:\\Talvo\\Strecken\\a.str");
-    const std::string elsewhere = machine.os.leaveInterruptedCopy("D:\\CD\\x.dat", "C:\\Talvo\\Andere\\x.dat");
-    machine.os.addFile("C:\\Talvo\\Strecken\\~tlv12.tmp", "fremd");
-    machine.os.holdFile("C:\\Talvo\\talvo.exe");
-    machine.run();
-    EXPECT_FALSE(machine.os.hasFile(beside));
-    EXPECT_TRUE(machine.os.hasFile("C:\\Talvo\\Strecken\\~tlv12.tmp"));
-    EXPECT_TRUE(machine.os.hasFile(elsewhere));
-}
-
 // However the script spells a file, the box names it once.
 TEST(LookBeforeChange, NamesAFileInUseOnceForBothSeparators)
 {
@@ -418,6 +403,34 @@ TEST(LookMessage, NoLineIsWiderThanTheBoxAllows)
     EXPECT_NE(text.find("\nC:\\Spiele\\Talvo\\…\\strecke1.str\n"), std::string::npos) << text;
     EXPECT_NE(text.find("… und 1 weitere\n"), std::string::npos);
     EXPECT_NE(text.find("benötigt werden 812 MB, frei sind 120 MB."), std::string::npos) << text;
+}
+
+// Forty volumes without room, and more programs holding files than fit on ten lines: each list
+// stops at ten lines and says how many more there are, so that the box keeps its buttons on the
+// screen.
+TEST(LookMessage, EveryListStopsAtTenLines)
+{
+    LookFindings found;
+    for (int i = 1; i <= 40; ++i) {
+        found.shortages.push_back({"C:\\Talvo\\Volume" + std::to_string(i) + "\\", 3 << 20, 1 << 20});
+    }
+    found.inUse.push_back("C:\\Talvo\\talvo.exe");
+    const std::string text = LookMessage(found, Lines(60, std::string(30, 'p')));
+    EXPECT_NE(text.find("Volume10\\ ist"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Volume11\\"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("Volume10\\ ist nicht genug Platz frei: benötigt werden 3 MB, frei sind 1 MB.\n… und 30 weitere\n"
+                  "Schaffen Sie Platz"),
+        std::string::npos)
+        << text;
+    // Two names of 30 characters after "Verwendet von: ", then three to a line of 100: ten lines
+    // hold 29 of the 60.
+    EXPECT_NE(text.find(",\n" + std::string(30, 'p') + ", " + std::string(30, 'p') + ", " + std::string(30, 'p') +
+                        "\n… und 31 weitere\n"),
+              std::string::npos)
+        << text;
+    // Twelve lines of room, fourteen of files in use, the closing line and the blank lines between.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12 + 1 + 14 + 1);
 }
 
 }  // namespace

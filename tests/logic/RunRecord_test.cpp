@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "platform/LogText.h"
 #include "platform/PlatformErrors.h"
 #include "tests/fake/FakeOsServices.h"
 #include "tests/fake/FakeWindow.h"
@@ -100,11 +102,13 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          "[Add-Ons]\r\nlok.tad\r\n[Delete]\r\nalt.dat\r\nweg.dat\r\n",
          Lines{"==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD (TALVO_CD11), Ordner: C:\\Talvo ===="} +
              kCdRead + kUpdatesStart +
-             Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
+             Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp",
+                   "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
                    "Gestartet: C:\\Talvo\\TalvoUpdate.exe C:\\Talvo\\u1.upd", "", "Starte u1.upd", "",
                    "Ordner angelegt: C:\\Talvo\\Strecken", "Ordner angelegt: C:\\Talvo\\Strecken\\Nord",
+                   "Kopie begonnen: C:\\Talvo\\Strecken\\Nord\\~tlv03A8.tmp",
                    "Kopiert: D:\\CD\\Strecken\\Nord\\a.str -> C:\\Talvo\\Strecken\\Nord\\a.str",
-                   "Kopiert: D:\\CD\\b.txt -> C:\\Talvo\\b.txt (ersetzt)",
+                   "Kopie begonnen: C:\\Talvo\\~tlv03A9.tmp", "Kopiert: D:\\CD\\b.txt -> C:\\Talvo\\b.txt (ersetzt)",
                    "Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\fehlt.txt -> C:\\Talvo\\fehlt.txt"} +
              kAddOnsStart +
              Lines{"Installiere: D:\\CD\\lok.tad", "Gestartet: C:\\Talvo\\TalvoVerwaltung.exe D:\\CD\\lok.tad /s",
@@ -117,7 +121,7 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          },
          "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n",
          Lines{kHeader} + kCdRead + kUpdatesStart +
-             Lines{"Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
+             Lines{"Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp", "Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
                    "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe", ""} +
              kAddOnsStart + Ending("Installation abgebrochen")},
         {"a long entry, cut in the window only, and its control bytes", [](FakeOsServices&) {},
@@ -186,6 +190,100 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
             EXPECT_EQ(fixture.os.contentOf(kRecord), earlier + Bytes(run).substr(3));
         }
     }
+}
+
+// Where the older name cannot be given, the record starts anew rather than grow, and the window
+// says so; an older record left read-only is replaced all the same.
+TEST(RunRecord, GrownPastItsLimitStartsAnewWhereItCannotBeRenamed)
+{
+    const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
+    const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
+    // The record's path fits Windows' 259 characters; its older name's, four longer, does not.
+    const std::string deep = "C:\\" + std::string(238, 't');
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::function<void(FakeOsServices&, const std::string&)> arrange;
+        std::string windowLine;  // none: renamed
+    };
+    const std::vector<Case> cases = {
+        {"the older name too long for the folder", deep, [](FakeOsServices&, const std::string&) {},
+         "Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (Pfad zu lang): " +
+             ShownInLog(deep + "\\TalvoInstall.log")},
+        {"the older record held by another program", "C:\\Talvo",
+         [](FakeOsServices& os, const std::string& older) { os.holdFile(older); },
+         std::string("Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (Zugriff verweigert): ") + kRecord},
+        {"the older record read-only", "C:\\Talvo",
+         [](FakeOsServices& os, const std::string& older) { os.addFile(older, "noch älter", true); }, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        RecordFixture fixture;
+        const std::string record = row.folder + "\\TalvoInstall.log";
+        const std::string older = row.folder + "\\TalvoInstall.alt.log";
+        fixture.os.addFile(row.folder + "\\talvo.exe");
+        fixture.os.addFile(older, "noch älter");
+        fixture.os.addFile(record, earlier);
+        fixture.os.setFileSize(record, kRecordLimit + 1);
+        row.arrange(fixture.os, older);
+        fixture.os.addFile("D:\\CD\\data.txt", script, true);
+        RunInstallation(fixture.os, fixture.window, row.folder);
+
+        const std::string run = fixture.os.contentOf(record);
+        EXPECT_EQ(run.compare(0, 3 + 5, std::string(kBom) + "==== "), 0) << run;
+        if (row.windowLine.empty()) {
+            EXPECT_EQ(fixture.os.contentOf(older), earlier);
+            EXPECT_FALSE(fixture.os.isReadOnly(older));
+        } else {
+            EXPECT_EQ(fixture.window.log.front(), row.windowLine);
+            EXPECT_EQ(fixture.os.contentOf(older), "noch älter");
+        }
+    }
+}
+
+// A run that logs more than the limit in a record already at it gives the record its older name
+// on the way: the file never grows past twice the limit.
+TEST(RunRecord, NeverGrowsPastTwiceItsLimit)
+{
+    RecordFixture fixture;
+    const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
+    fixture.os.addFile(kRecord, earlier);
+    fixture.os.setFileSize(kRecord, kRecordLimit);
+    std::string script = "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n";
+    const std::string entry = "..\\" + std::string(250, 'x') + "\r\n";
+    while (script.size() < kRecordLimit + kRecordLimit / 4) {
+        script += entry;
+    }
+    fixture.run(script);
+    const std::string older = fixture.os.contentOf(kOlderRecord);
+    const std::string current = fixture.os.contentOf(kRecord);
+    EXPECT_EQ(older.compare(0, earlier.size(), earlier), 0);
+    // The record's own size was the limit; what the fake holds of it is its first line.
+    EXPECT_LE(kRecordLimit + older.size() - earlier.size(), 2 * kRecordLimit);
+    EXPECT_GT(kRecordLimit + older.size() - earlier.size() + entry.size() + 50, 2 * kRecordLimit);
+    EXPECT_EQ(current.compare(0, 3, kBom), 0);
+    EXPECT_NE(current.find("Installation mit "), std::string::npos);
+}
+
+// A disk that fills up in the middle of a line: the reason is the disk's, and the next run's
+// record starts on a line of its own.
+TEST(RunRecord, CutShortByAFullDiskGoesOnOnANewLine)
+{
+    const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
+    RecordFixture fixture;
+    fixture.os.fillDiskAt(kRecord, Bytes({kHeader}).size() + 10);
+    fixture.run(script);
+    const Lines& log = fixture.window.log;
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        std::string("Protokoll konnte nicht geschrieben werden (Datenträger voll): ") + kRecord),
+              log.end());
+    const std::string cut = Bytes({kHeader, "", "Starte Programm-Update"}).substr(0, Bytes({kHeader}).size() + 10);
+    EXPECT_EQ(fixture.os.contentOf(kRecord), cut);
+
+    fixture.os.fillDiskAt(kRecord, kRecordLimit);
+    fixture.run(script);
+    const std::string next = fixture.os.contentOf(kRecord);
+    EXPECT_EQ(next.substr(0, cut.size() + 2 + kHeader.size() + 2), cut + "\r\n" + kHeader + "\r\n");
 }
 
 // Nothing has changed before the folder test, and nothing is written.

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "platform/CopyTemporaryName.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeWindow.h"
+#include "tests/names/CopyLeftoverCases.h"
 #include "tests/names/PathLimitRuns.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
@@ -222,6 +224,46 @@ TEST_F(Win32Run, WaitsForAFileHeldByAnotherProgram)
     EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
 }
 
+// What copies that never ended left goes once the run goes on, read-only and hidden as a copy from
+// the CD leaves it, but only what the record names: names that only look alike, a player's file of
+// the pattern and a file another program holds stay.
+TEST_F(Win32Run, UnderWindowsRefusalsRemovesOnlyTheLeftoversItsRecordNames)
+{
+    RecordingSleeps windows(testing::WindowsRefusals());
+    MakeFolders({install + "\\neu", cd + "\\neu"});
+    cdFile("data.txt", "[Updates]\r\nneu\\a.str\r\n[Add-Ons]\r\n");
+    cdFile("neu\\a.str", "neu");
+    std::string record = "\xEF\xBB\xBF";
+    std::vector<std::string> staying = {"a.str", "~tlv0003.tmp", "~tlv2024.tmp"};
+    for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
+        const std::string path = install + "\\neu\\" + leftover.name;
+        WriteTextFile(path, "teil");
+        if (leftover.readOnly) {
+            AddAttributes(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+        }
+        record += "Kopie begonnen: " + path + "\r\n";
+        if (!leftover.removed) {
+            staying.push_back(leftover.name);
+        }
+    }
+    WriteTextFile(install + "\\neu\\~tlv2024.tmp", "Notizen des Spielers");
+    WriteTextFile(install + "\\neu\\~tlv0003.tmp", "teil");
+    record += "Kopie begonnen: " + install + "\\neu\\~tlv0003.tmp\r\n";
+    WriteTextFile(install + "\\TalvoInstall.log", record);
+    {
+        testing::HelperProcess holder("hold", install + "\\neu\\~tlv0003.tmp");
+        run(windows);
+    }
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    std::sort(staying.begin(), staying.end());
+    EXPECT_EQ(FileNames(install + "\\neu"), staying);
+    EXPECT_EQ(ReadTextFile(install + "\\neu\\~tlv2024.tmp"), "Notizen des Spielers");
+    const std::string written = ReadTextFile(install + "\\TalvoInstall.log");
+    EXPECT_NE(written.find("Rest einer abgebrochenen Kopie entfernt: " + install + "\\neu\\~tlv03A7.tmp\r\n"),
+              std::string::npos)
+        << written;
+}
+
 // Names that Windows takes for devices are refused before they reach the system.
 TEST_F(Win32Run, RefusesDeviceNames)
 {
@@ -282,6 +324,11 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
         lines.push_back(bytes.substr(at, end - at));
         EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
         at = end + 2;
+        // The copy's temporary name is new for every copy.
+        const std::string begun = "Kopie begonnen: " + folder + "\\";
+        if (lines.back().rfind(begun, 0) == 0 && IsCopyTemporaryName(lines.back().substr(begun.size()))) {
+            lines.back() = begun + "~tlvXXXX.tmp";
+        }
     }
     // The test program has no version resource.
     const std::string header = ", TalvoInstall , CD: " + cd + ", Ordner: " + folder + " ====";
@@ -293,6 +340,7 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
             "",
             "Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
             "",
+            "Kopie begonnen: " + folder + "\\~tlvXXXX.tmp",
             "Kopiert: " + cd + "\\a.str -> " + folder + "\\a.str" + replaced,
             "Kopieren fehlgeschlagen (Datei nicht gefunden): " + cd + "\\fehlt.str -> " + folder + "\\fehlt.str",
             "",

@@ -26,8 +26,8 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    // A dry run changes nothing, and what an earlier copy left behind is no part of the CD's run.
-    void removeCopyLeftovers(const std::string&) override {}
+    // A dry run's copies make no temporary files.
+    void announceCopies(std::function<void(const std::string&)>) override {}
     FileResult deleteFile(const std::string& path) override;
     // The host file's size; a file that the run itself has made has none behind it.
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
