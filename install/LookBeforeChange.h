@@ -28,6 +28,8 @@ struct LookFindings {
     std::vector<std::string> inUse;
 
     bool any() const { return !missingOnCd.empty() || !shortages.empty() || !inUse.empty(); }
+    // A file in use can be neither replaced nor deleted: going on past it is not offered.
+    bool mayGoOn() const { return inUse.empty(); }
 };
 
 // Looks over the script's entries as the run will carry them out (the entries that the path rules

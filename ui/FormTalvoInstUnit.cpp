@@ -423,13 +423,14 @@ BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::strin
     return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
 }
 
-// Abbrechen comes first and is the default button, so a hasty Enter changes nothing.
-BoxAnswer TFormTalvoInst::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
+// Abbrechen comes first and is the default button, so a hasty Enter changes nothing; it is the
+// box's cancel button, so Escape and the close control answer with it too.
+BoxAnswer TFormTalvoInst::showCancelTryContinueBox(const std::string& text, const std::string& caption)
 {
     flushLog();
     const int pressed =
-        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-    return pressed == IDRETRY ? BoxAnswer::Retry : pressed == IDIGNORE ? BoxAnswer::Ignore : BoxAnswer::Cancel;
+        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_CANCELTRYCONTINUE | MB_ICONWARNING);
+    return pressed == IDTRYAGAIN ? BoxAnswer::Retry : pressed == IDCONTINUE ? BoxAnswer::Continue : BoxAnswer::Cancel;
 }
 
 void TFormTalvoInst::pump()

@@ -64,12 +64,12 @@ TEST(FormBoxes, AbortRetryIgnoreBoxAnswersWithThePressedButton)
 
     for (const Press& press :
          {Press{"Abbrechen", IDABORT, BoxAnswer::Cancel}, Press{"Wiederholen", IDRETRY, BoxAnswer::Retry},
-          Press{"Ignorieren", IDIGNORE, BoxAnswer::Ignore}}) {
+          Press{"Ignorieren", IDIGNORE, BoxAnswer::Continue}}) {
         SCOPED_TRACE(press.name);
         SeenBox seen;
         std::thread presser(PressWhenShown, "Kastentest", press.button, std::ref(seen));
         const BoxAnswer answer =
-            form.showAbortRetryIgnoreBox("Diese Datei fehlt auf der CD:\nC:\\CD\\a.dat", "Kastentest");
+            form.showCancelTryContinueBox("Diese Datei fehlt auf der CD:\nC:\\CD\\a.dat", "Kastentest");
         presser.join();
         EXPECT_EQ(answer, press.answer);
         EXPECT_TRUE(seen.abort && seen.retry && seen.ignore);

@@ -246,7 +246,7 @@ TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
     WriteTextFile(install + "\\Fremd\\Neu\\belegt.txt", "fremd");
     cdFile("data.txt", "[Updates]\r\nStrecken\\Neu\\Tief\\fehlt.str\r\nFremd\\Neu\\Tief\\fehlt.str\r\n[Add-Ons]\r\n");
     // Past the box that names the missing files, the copies fail as they would without it.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
 
     run();
 
@@ -265,7 +265,7 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     cdFile("data.txt", "[Updates]\r\na.str\r\nfehlt.str\r\n[Add-Ons]\r\n");
     cdFile("a.str", "Strecke");
     // The look before the first change finds the file missing on the CD; the player goes on.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     {
         InFolder inCd(cd);
         RunInstallation(os, window, folder);
