@@ -12,6 +12,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Utf16.h"
 #include "ui/DialogKeys.h"
+#include "ui/NamedButtonsBox.h"
 #include "ui/TextExtent.h"
 
 namespace talvo {
@@ -419,7 +420,8 @@ BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::strin
 {
     flushLog();
     const int pressed =
-        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_RETRYCANCEL | MB_ICONWARNING);
+        ShowNamedButtonsBox(handle(), WideText(text).c_str(), WideText(caption).c_str(),
+                            MB_RETRYCANCEL | MB_ICONWARNING, {{IDRETRY, L"&Wiederholen"}, {IDCANCEL, L"Abbrechen"}});
     return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
 }
 
@@ -428,8 +430,9 @@ BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::strin
 BoxAnswer TFormTalvoInst::showCancelTryContinueBox(const std::string& text, const std::string& caption)
 {
     flushLog();
-    const int pressed =
-        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_CANCELTRYCONTINUE | MB_ICONWARNING);
+    const int pressed = ShowNamedButtonsBox(
+        handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_CANCELTRYCONTINUE | MB_ICONWARNING,
+        {{IDCANCEL, L"Abbrechen"}, {IDTRYAGAIN, L"&Wiederholen"}, {IDCONTINUE, L"&Weiter"}});
     return pressed == IDTRYAGAIN ? BoxAnswer::Retry : pressed == IDCONTINUE ? BoxAnswer::Continue : BoxAnswer::Cancel;
 }
 
