@@ -1,5 +1,6 @@
-# Cross build for 32-bit Windows. The posix thread model is needed by GoogleTest (std::mutex);
-# everything is linked statically, so the program needs no DLL beyond Windows' own.
+# Cross build for 32-bit Windows. The posix thread model compiles everything, since GoogleTest needs
+# it (std::mutex); the shipped programs are linked with the win32 one (cmake/link-with-win32-threads).
+# Everything is linked statically, so a program needs no DLL beyond Windows' own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
