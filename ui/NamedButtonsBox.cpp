@@ -8,22 +8,22 @@ namespace {
 
 using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;
 
-// The box being shown on this thread; a box shown from inside another box's message loop has its
-// own hook and its own names.
-thread_local std::initializer_list<ButtonName>* tNames = nullptr;
+// The names for the box being shown. Every box of the program is shown on the window's one thread;
+// a box shown from inside another box's message loop puts its own names in their place meanwhile.
+std::initializer_list<ButtonName>* gNames = nullptr;
 
 // The box is activated once its dialog is made and before it is first drawn: the names are set
 // there, on the first dialog only.
 LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (code == HCBT_ACTIVATE && tNames != nullptr) {
+    if (code == HCBT_ACTIVATE && gNames != nullptr) {
         const HWND box = reinterpret_cast<HWND>(wParam);
         wchar_t className[8] = {};
         if (GetClassNameW(box, className, 8) != 0 && lstrcmpW(className, L"#32770") == 0) {
-            for (const ButtonName& button : *tNames) {
+            for (const ButtonName& button : *gNames) {
                 SetDlgItemTextW(box, button.command, button.name);
             }
-            tNames = nullptr;
+            gNames = nullptr;
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -34,11 +34,11 @@ LRESULT CALLBACK NameButtons(int code, WPARAM wParam, LPARAM lParam) noexcept
 int ShowNamedButtonsBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type,
                         std::initializer_list<ButtonName> names)
 {
-    std::initializer_list<ButtonName>* const outer = tNames;
-    tNames = &names;
+    std::initializer_list<ButtonName>* const outer = gNames;
+    gNames = &names;
     const UniqueHook hook(SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId()));
     const int pressed = MessageBoxW(owner, text, caption, type);
-    tNames = outer;
+    gNames = outer;
     return pressed;
 }
 
