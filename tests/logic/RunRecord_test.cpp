@@ -281,6 +281,23 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
     }
 }
 
+// A script that can no longer be read (the CD taken out while the box was open) stops the run with
+// the system's error; the record says that the run ended there, rather than look like one that
+// was killed.
+TEST(RunRecord, EndsWhereAnErrorStopsTheRun)
+{
+    RecordFixture fixture;
+    fixture.window.onCancelTryContinueBox = [&](const std::string&) {
+        fixture.os.failReadAfter("D:\\CD\\data.txt", 12, 23);
+        return BoxAnswer::Retry;
+    };
+    EXPECT_THROW(fixture.run("[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n"), InOutError);
+    const std::string record = Untimed(fixture.os.contentOf(kRecord));
+    const std::string end = "Gewählt: Wiederholen\r\n" + EndLine("09:05:07", "0 min 0 s") + "\r\n";
+    ASSERT_GT(record.size(), end.size());
+    EXPECT_EQ(record.substr(record.size() - end.size()), end);
+}
+
 // Nothing has changed before the folder test, and nothing is written.
 TEST(RunRecord, NoneForARunStoppedByItsFolderTest)
 {
