@@ -75,19 +75,20 @@ std::string HolderLines(const std::vector<std::string>& programs)
 }
 
 // The sentence agrees in number with the files and with the programs that hold them; where the
-// system cannot name those, Talvo itself is the one the player most likely left running (and the
-// hint takes the sentence past the box's width).
+// system cannot name those, Talvo itself is the one the player most likely left running.
 std::string InUseParagraph(const std::vector<std::string>& files, const std::vector<std::string>& programs)
 {
     const bool oneFile = files.size() == 1;
     const bool oneProgram = programs.size() <= 1;
     const std::string heading = std::string(oneFile ? "Diese Datei wird" : "Diese Dateien werden") + " gerade von " +
                                 (oneProgram ? "einem anderen Programm" : "anderen Programmen") + " verwendet:";
-    const std::string ask =
-        std::string(oneProgram ? "Beenden Sie das Programm, das" : "Beenden Sie die Programme, die") +
-        (oneFile ? " diese Datei " : " diese Dateien ") + (oneProgram ? "verwendet" : "verwenden") +
-        (programs.empty() ? " (zum Beispiel Talvo),\n" : ", ") + "und klicken Sie danach auf „Wiederholen“.\n";
-    return heading + "\n\n" + PathLines(files) + (programs.empty() ? "" : HolderLines(programs)) + ask;
+    const std::string program =
+        programs.empty()
+            ? std::string("Beenden Sie das Programm (zum Beispiel Talvo)")
+            : std::string(oneProgram ? "Beenden Sie das Programm, das" : "Beenden Sie die Programme, die") +
+                  (oneFile ? " diese Datei " : " diese Dateien ") + (oneProgram ? "verwendet," : "verwenden,");
+    return heading + "\n\n" + PathLines(files) + (programs.empty() ? "" : HolderLines(programs)) + program +
+           " und klicken Sie danach auf „Wiederholen“.\n";
 }
 
 // One line to a button; a box that cannot go on past what it found has no "Weiter".

@@ -125,11 +125,11 @@ TEST(FilesInUse, RetryAfterTheProgramIsClosedCompletesTheRun)
     machine.run();
 
     // The programs are unnamed (as under Wine): no "Verwendet von" line, and Talvo as the likely one.
-    const std::string box = "retry box [Talvo] " + kHeading +
-                            "C:\\Talvo\\u1.upd\nC:\\Talvo\\alt.dat\n"
-                            "Beenden Sie das Programm, das diese Dateien verwendet (zum Beispiel Talvo),\n"
-                            "und klicken Sie danach auf „Wiederholen“.\n" +
-                            kButtons;
+    const std::string box =
+        "retry box [Talvo] " + kHeading +
+        "C:\\Talvo\\u1.upd\nC:\\Talvo\\alt.dat\n"
+        "Beenden Sie das Programm (zum Beispiel Talvo) und klicken Sie danach auf „Wiederholen“.\n" +
+        kButtons;
     EXPECT_EQ(machine.boxes(), (Lines{box, box}));
     EXPECT_EQ(machine.window.log.back(), "Installation abgeschlossen");
     EXPECT_EQ(machine.os.contentOf("C:\\Talvo\\u1.upd"), "paket neu");
