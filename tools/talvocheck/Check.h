@@ -51,7 +51,8 @@ struct ReportLine {
 // What the report shows before the lines. Texts are UTF-8.
 struct ReportHeader {
     std::string cdPath;
-    std::string cdGiven;  // as typed
+    std::string cdGiven;                 // as typed
+    std::optional<std::string> cdLabel;  // the volume label Windows shows, for an image
     std::string installPath;
     std::optional<std::string> installGiven;  // none for the stand-in
     std::string scriptPath;
@@ -88,6 +89,9 @@ public:
     virtual ~ReportWriter() = default;
     virtual void begin(const ReportHeader& header) = 0;
     virtual void line(const ReportLine& line) = 0;
+    // After the lines: a line of the script as its corrected copy reads, with its findings, where
+    // an error at line 1 stops the installer before the rest.
+    virtual void fixedCopyLine(const ReportLine& line) = 0;
     virtual void end(const ReportTotals& totals) = 0;
 };
 

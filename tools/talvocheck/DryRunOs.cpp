@@ -1,17 +1,14 @@
 #include "tools/talvocheck/DryRunOs.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "platform/PlatformErrors.h"
-#include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
-#include "tools/talvocheck/Host.h"
+#include "tools/talvocheck/FileTree.h"
 
 namespace talvo::check {
 
 namespace {
-
-constexpr int kReadFault = 30;  // the Windows error number for a device that cannot be read
 
 // The folder that holds the last part of a path.
 std::string ParentOf(const std::string& path)
@@ -21,23 +18,21 @@ std::string ParentOf(const std::string& path)
     return last == std::string::npos ? std::string() : trimmed.substr(0, last);
 }
 
-using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
-
-class HostByteSource : public ByteSource {
+class TextSource : public ByteSource {
 public:
-    explicit HostByteSource(UniqueFile file) : file_(std::move(file)) {}
+    explicit TextSource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
 
     std::size_t read(char* buffer, std::size_t size) override
     {
-        const std::size_t count = std::fread(buffer, 1, size, file_.get());
-        if (count == 0 && std::ferror(file_.get())) {
-            throw InOutError(kReadFault);
-        }
+        const std::size_t count = std::min(size, bytes_->size() - at_);
+        std::copy_n(bytes_->data() + at_, count, buffer);
+        at_ += count;
         return count;
     }
 
 private:
-    UniqueFile file_;
+    std::shared_ptr<const std::string> bytes_;
+    std::size_t at_ = 0;
 };
 
 }  // namespace
@@ -290,7 +285,7 @@ std::optional<std::uint64_t> DryRunOs::fileSize(const std::string& path)
     if (host.error != 0) {
         return std::nullopt;
     }
-    const HostFileInfo info = InspectHostFile(host.path);
+    const HostFileInfo info = host.tree->inspect(host.path);
     return info.type == HostFileInfo::Type::File ? std::optional<std::uint64_t>(info.size) : std::nullopt;
 }
 
@@ -325,15 +320,24 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (TooLongForWindows(path)) {
         throw InOutError(kNameTooLong);
     }
+    if (instead_ && paths_.resolve(path).key == insteadKey_) {
+        return std::make_unique<TextSource>(instead_);
+    }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {
         throw InOutError(host.error);
     }
-    UniqueFile file(OpenHostFile(host.path, "rb"));
+    std::unique_ptr<ByteSource> file = host.tree->open(host.path);
     if (!file) {
         throw InOutError(kErrorAccessDenied);
     }
-    return std::make_unique<HostByteSource>(std::move(file));
+    return file;
+}
+
+void DryRunOs::readInstead(const std::string& path, std::shared_ptr<const std::string> bytes)
+{
+    insteadKey_ = paths_.resolve(path).key;
+    instead_ = std::move(bytes);
 }
 
 }  // namespace talvo::check
