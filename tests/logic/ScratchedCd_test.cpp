@@ -79,15 +79,18 @@ struct UnreadableCase {
     const char* name;
     std::function<void(FakeOsServices&)> damage;
     std::string paragraph;
+    std::string cancelLine;  // the window's reason after Abbrechen
 };
 
-// Found before the first change, with or without files missing besides; Abbrechen changes nothing.
+// Found before the first change, with or without files missing besides; Abbrechen changes nothing
+// and says why.
 TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
 {
     const std::vector<UnreadableCase> cases = {
         {"one file", [](FakeOsServices& os) { os.failReadAfter("D:\\CD\\Strecken\\a.str", 65536, 21); },
          "Diese Datei lässt sich nicht vollständig von der CD lesen:\n\nD:\\CD\\Strecken\\a.str\n" +
-             std::string(kScratched)},
+             std::string(kScratched),
+         "Abgebrochen vor der ersten Änderung: 1 Datei lässt sich nicht vollständig von der CD lesen"},
         {"a program and an add-on package, unreadable from their first byte",
          [](FakeOsServices& os) {
              os.failReadAfter("D:\\CD\\setup.exe", 0, 23);
@@ -95,7 +98,8 @@ TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
          },
          "Diese Dateien lassen sich nicht vollständig von der CD "
          "lesen:\n\nD:\\CD\\setup.exe\nD:\\CD\\addons\\lok.tad\n" +
-             std::string(kScratched)},
+             std::string(kScratched),
+         "Abgebrochen vor der ersten Änderung: 2 Dateien lassen sich nicht vollständig von der CD lesen"},
         {"after the files missing on the CD",
          [](FakeOsServices& os) {
              os.removeTree("D:\\CD\\setup.exe");
@@ -104,7 +108,9 @@ TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
          "Diese Datei fehlt auf der CD:\n\nD:\\CD\\setup.exe\nDie CD ist beschädigt oder unvollständig.\n"
          "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlende Datei an ihren Ort.\n\n"
          "Diese Datei lässt sich nicht vollständig von der CD lesen:\n\nD:\\CD\\pakete\\u1.upd\n" +
-             std::string(kScratched)},
+             std::string(kScratched),
+         "Abgebrochen vor der ersten Änderung: 1 Datei fehlt auf der CD, 1 Datei lässt sich nicht vollständig von "
+         "der CD lesen"},
     };
     for (const UnreadableCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -116,6 +122,8 @@ TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
         EXPECT_FALSE(cd.trace.changedOrStartedAnything());
         EXPECT_EQ(cd.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
         EXPECT_EQ(cd.window.log.back(), "Installation abgebrochen");
+        ASSERT_GE(cd.window.log.size(), 2u);
+        EXPECT_EQ(cd.window.log[1], row.cancelLine);
     }
 }
 
