@@ -10,6 +10,11 @@ struct Bounds {
     int height;
 };
 
+struct ClientSize {
+    int width;
+    int height;
+};
+
 // The main window's controls, by their window ids.
 enum FormControlId : int {
     kBitBtn1 = 101,
@@ -20,18 +25,27 @@ enum FormControlId : int {
     kLabel1 = 106,
 };
 
-// The window's designed outer size.
-constexpr int kFormDesignedWidth = 652;
-constexpr int kFormDesignedHeight = 375;
+// The DPI the window is designed at (100 % display scaling); at any other DPI each of its figures
+// is scaled by DPI / 96.
+constexpr int kDesignDpi = 96;
 
-// Where a control sits at the designed size.
-Bounds DesignedBounds(FormControlId id);
+// A figure of the design at `dpi`: times DPI / 96, rounded to the nearest pixel with halves away
+// from zero, as Windows' MulDiv rounds.
+int ScaledForDpi(int figure, int dpi);
 
-// Where a control goes when the client area is `dx` wider and `dy` higher than at the designed
-// size (smaller for negative values): the log grows with the window, the progress bar widens and
-// stays at the bottom, the buttons keep their distance to the right and bottom edges. The heading
-// keeps its designed place.
-Bounds ArrangedBounds(FormControlId id, int dx, int dy);
+// The client area the window is designed for at `dpi`, which is also its smallest.
+ClientSize DesignedClientSize(int dpi);
+
+// The heights of the form's font and of the heading's font at `dpi`, as character heights
+// (negative, the way the design gives them).
+int FormFontHeight(int dpi);
+int HeadingFontHeight(int dpi);
+
+// Where a control goes in a client area of `client` at `dpi`. At the designed client size every
+// control takes its designed place scaled. Away from it the log grows with the window, the
+// progress bar widens and stays at the bottom, the buttons keep their distance to the right and
+// bottom edges; the heading keeps its place (the window sizes it to its text in the font at hand).
+Bounds ArrangedBounds(FormControlId id, ClientSize client, int dpi);
 
 // The controls that move or grow with the window, in the order of the form description.
 constexpr FormControlId kArrangedControls[] = {kBitBtn1, kBitBtn2, kMemo1, kProgressBar1, kBitBtn3};

@@ -58,6 +58,25 @@ void EditLogControl::append(const std::string& text)
     SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
 }
 
+EditLogControl::Place EditLogControl::place() const
+{
+    Place place{};
+    const LRESULT firstLine = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    place.firstShown = static_cast<WPARAM>(SendMessageW(edit_, EM_LINEINDEX, static_cast<WPARAM>(firstLine), 0));
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&place.selectionStart),
+                 reinterpret_cast<LPARAM>(&place.selectionEnd));
+    return place;
+}
+
+// The selection first: setting it may scroll the caret into view.
+void EditLogControl::returnTo(const Place& place)
+{
+    SendMessageW(edit_, EM_SETSEL, place.selectionStart, static_cast<LPARAM>(place.selectionEnd));
+    const LRESULT wanted = SendMessageW(edit_, EM_LINEFROMCHAR, place.firstShown, 0);
+    const LRESULT shown = SendMessageW(edit_, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(edit_, EM_LINESCROLL, 0, wanted - shown);
+}
+
 void EditLogControl::clear()
 {
     SetWindowTextW(edit_, L"");

@@ -15,6 +15,16 @@ public:
     void append(const std::string& text) override;
     void clear() override;
 
+    // Where the reader is in the log: the first line shown and the selection, held by the
+    // characters they start at, since another width or font breaks the lines anew.
+    struct Place {
+        WPARAM firstShown;
+        DWORD selectionStart;
+        DWORD selectionEnd;
+    };
+    Place place() const;
+    void returnTo(const Place& place);
+
 private:
     HWND edit_ = nullptr;
 };

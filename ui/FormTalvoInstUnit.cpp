@@ -13,6 +13,7 @@
 #include "platform/win32/Utf16.h"
 #include "ui/DialogKeys.h"
 #include "ui/TextExtent.h"
+#include "ui/WindowDpi.h"
 
 namespace talvo {
 
@@ -81,14 +82,12 @@ TFormTalvoInst::~TFormTalvoInst()
 
 void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
 {
-    formFont_ = MakeFont(-11);
-    labelFont_ = MakeFont(-16);
+    // Only once the window exists can it tell the DPI of its monitor, and with it its size.
     createWindow(instance, kWindowClass, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), WS_EX_CONTROLPARENT, "Installer",
-                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, kFormDesignedWidth,
-                 kFormDesignedHeight, owner);
-    RECT client{};
-    GetClientRect(handle(), &client);
-    designedClient_ = SIZE{client.right, client.bottom};
+                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                 owner);
+    dpi_ = WindowDpi(handle());
+    makeFonts();
 
     // Created in tab order: the dialog navigation follows the order of the child windows.
     const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -110,12 +109,52 @@ void TFormTalvoInst::create(HINSTANCE instance, HWND owner)
     memo1Log_.setEdit(Memo1);
     SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
     SendMessageW(ProgressBar1, PBM_SETSTEP, 1, 0);
+
+    resizeToDesign();
+}
+
+void TFormTalvoInst::takeDpi(int dpi)
+{
+    dpi_ = dpi;
+    makeFonts();
+    autoSizeLabel1();
+}
+
+void TFormTalvoInst::resizeToDesign()
+{
+    const SIZE outer = designedOuterSize();
+    SetWindowPos(handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    arrangeInClient();
+}
+
+// The fonts for the window's DPI, given to the controls there are; the old ones are deleted once
+// no control uses them.
+void TFormTalvoInst::makeFonts()
+{
+    UniqueFont formFont = MakeFont(FormFontHeight(dpi_));
+    UniqueFont labelFont = MakeFont(HeadingFontHeight(dpi_));
+    for (const FormControlId id : kArrangedControls) {
+        if (HWND control = GetDlgItem(handle(), id)) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(formFont.get()), TRUE);
+        }
+    }
+    if (Label1 != nullptr) {
+        SendMessageW(Label1, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.get()), TRUE);
+    }
+    formFont_ = std::move(formFont);
+    labelFont_ = std::move(labelFont);
+}
+
+SIZE TFormTalvoInst::designedOuterSize() const
+{
+    return OuterSizeForClient(DesignedClientSize(dpi_), static_cast<DWORD>(GetWindowLongW(handle(), GWL_STYLE)),
+                              static_cast<DWORD>(GetWindowLongW(handle(), GWL_EXSTYLE)), dpi_);
 }
 
 HWND TFormTalvoInst::createControl(DWORD exStyle, const wchar_t* className, const char* text, DWORD style,
                                    FormControlId id, HFONT font)
 {
-    const Bounds bounds = DesignedBounds(id);
+    const Bounds bounds = ArrangedBounds(id, DesignedClientSize(dpi_), dpi_);
     HWND control =
         CreateWindowExW(exStyle, className, WideText(text).c_str(), style, bounds.left, bounds.top, bounds.width,
                         bounds.height, handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -131,8 +170,9 @@ HWND TFormTalvoInst::createControl(DWORD exStyle, const wchar_t* className, cons
 // heading off; like the toolkit's labels it takes the size of its one line of text instead.
 void TFormTalvoInst::autoSizeLabel1()
 {
+    const Bounds place = ArrangedBounds(kLabel1, DesignedClientSize(dpi_), dpi_);
     const SIZE extent = TextExtent(Label1, labelFont_.get(), kLabel1Caption);
-    SetWindowPos(Label1, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Label1, nullptr, place.left, place.top, extent.cx, extent.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormTalvoInst::show()
@@ -145,12 +185,31 @@ void TFormTalvoInst::show()
     } catch (...) {
         showHandlerError(std::current_exception());
     }
-    // Centred on the whole screen, whatever place the window was created at.
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - kFormDesignedWidth) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - kFormDesignedHeight) / 2;
-    SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int madeFor = dpi_;
+    centreOnScreen();
+    // Made on another monitor than the screen's main one, the window takes the DPI of the monitor
+    // it opens on, where the system has not told it so while it was hidden, and is centred again
+    // in its new size.
+    const int dpi = WindowDpi(handle());
+    if (dpi != dpi_) {
+        takeDpi(dpi);
+        resizeToDesign();
+    }
+    if (dpi_ != madeFor) {
+        centreOnScreen();
+    }
     ShowWindow(handle(), SW_SHOWNORMAL);
     UpdateWindow(handle());
+}
+
+// Centred on the whole screen, whatever place the window was created at.
+void TFormTalvoInst::centreOnScreen()
+{
+    RECT outer{};
+    GetWindowRect(handle(), &outer);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2;
+    SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TFormTalvoInst::findRunning() noexcept
@@ -185,6 +244,7 @@ LRESULT TFormTalvoInst::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_GETMINMAXINFO: onGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case WM_DPICHANGED: onDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_CLOSE: onClose(); return 0;
     default: break;
     }
@@ -251,7 +311,21 @@ bool TFormTalvoInst::onSysCommand(WPARAM command)
 // Smaller than designed, the buttons would slide over the log and out of the window.
 void TFormTalvoInst::onGetMinMaxInfo(MINMAXINFO& limits)
 {
-    limits.ptMinTrackSize = POINT{kFormDesignedWidth, kFormDesignedHeight};
+    const SIZE smallest = designedOuterSize();
+    limits.ptMinTrackSize = POINT{smallest.cx, smallest.cy};
+}
+
+// Moved to a monitor of another scaling, the window takes the rectangle that Windows suggests
+// for the new DPI and makes its fonts and its layout again. The reader's place in the log stays
+// where it was, although its lines break anew.
+void TFormTalvoInst::onDpiChanged(WPARAM dpis, const RECT& suggested)
+{
+    const EditLogControl::Place place = memo1Log_.place();
+    takeDpi(HIWORD(dpis));
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    arrangeInClient();
+    memo1Log_.returnTo(place);
 }
 
 // Closing the main window ends the program; during a run only once the run has finished, which
@@ -344,21 +418,26 @@ void TFormTalvoInst::pressFocusedButton()
 
 void TFormTalvoInst::arrange(int clientWidth, int clientHeight)
 {
-    const int dx = clientWidth - designedClient_.cx;
-    const int dy = clientHeight - designedClient_.cy;
     HDWP positions = BeginDeferWindowPos(static_cast<int>(std::size(kArrangedControls)));
     for (const FormControlId id : kArrangedControls) {
         HWND control = GetDlgItem(handle(), id);
         if (control == nullptr || positions == nullptr) {
             continue;
         }
-        const Bounds b = ArrangedBounds(id, dx, dy);
+        const Bounds b = ArrangedBounds(id, ClientSize{clientWidth, clientHeight}, dpi_);
         positions = DeferWindowPos(positions, control, nullptr, b.left, b.top, b.width, b.height,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (positions != nullptr) {
         EndDeferWindowPos(positions);
     }
+}
+
+void TFormTalvoInst::arrangeInClient()
+{
+    RECT client{};
+    GetClientRect(handle(), &client);
+    arrange(client.right, client.bottom);
 }
 
 // ---- window operations -----------------------------------------------------------------------

@@ -26,8 +26,9 @@ public:
     TFormTalvoInst(OsServices& os, MessageLoop& loop, std::string applicationTitle);
     ~TFormTalvoInst() override;
 
-    // Creates the window and its controls at their designed places, not yet shown. `owner` is the
-    // application window, which stands for it on the task bar and is minimised in its place.
+    // Creates the window and its controls at their designed places for the DPI of the monitor it
+    // is made on, not yet shown. `owner` is the application window, which stands for it on the
+    // task bar and is minimised in its place.
     void create(HINSTANCE instance, HWND owner);
     // Runs FormShow (an error there is shown first), then centres the window on the screen and
     // shows it.
@@ -64,6 +65,7 @@ private:
     LRESULT onCtlColorStatic(HDC dc);
     bool onSysCommand(WPARAM command);
     void onGetMinMaxInfo(MINMAXINFO& limits);
+    void onDpiChanged(WPARAM dpis, const RECT& suggested);
     void onClose();
 
     HWND createControl(DWORD exStyle, const wchar_t* className, const char* text, DWORD style, FormControlId id,
@@ -71,6 +73,12 @@ private:
     void pressButton(int id, HWND control);
     void pressFocusedButton();
     void arrange(int clientWidth, int clientHeight);
+    void arrangeInClient();
+    void takeDpi(int dpi);
+    void makeFonts();
+    SIZE designedOuterSize() const;
+    void resizeToDesign();
+    void centreOnScreen();
     HWND focusTarget(HWND wanted) const;
     void restoreFocus();
     void focusAfterRun(HWND wanted);
@@ -89,7 +97,8 @@ private:
     MessageLoop& loop_;
     UniqueFont formFont_;
     UniqueFont labelFont_;
-    SIZE designedClient_{};
+    // The DPI the window is laid out and its fonts made for.
+    int dpi_ = kDesignDpi;
     HWND lastFocus_ = nullptr;
     // Memo1's text, shown (flushLog) before the thread next handles a message and when a handler
     // ends.

@@ -230,6 +230,15 @@ void ListControls(HWND window)
     }
 }
 
+// The height of the log's lines, which is that of its font: Wine answers WM_GETFONT from another
+// process with no font.
+int LogLineHeight(HWND window)
+{
+    const HWND memo = ChildByClass(window, "Edit");
+    const auto top = [&](LRESULT index) { return static_cast<short>(HIWORD(Ask(memo, EM_POSFROMCHAR, index))); };
+    return top(Ask(memo, EM_LINEINDEX, 1)) - top(0);
+}
+
 std::string ProgressOf(HWND window)
 {
     const HWND bar = ChildByClass(window, PROGRESS_CLASSA);
@@ -439,7 +448,7 @@ struct FreeRemoteMemory {
     void operator()(void* address) const noexcept { VirtualFreeEx(process, address, 0, MEM_RELEASE); }
 };
 
-// Memory in the dialog's process: the tree and the dialog read their messages' pointers there.
+// Memory in a window's process, where it reads the pointers of the messages sent to it.
 class RemoteMemory {
 public:
     RemoteMemory(HWND window, std::size_t size)
@@ -448,7 +457,7 @@ public:
                        FreeRemoteMemory{process_.get()})
     {
         if (!address_) {
-            Fail("cannot allocate memory in the dialog's process");
+            Fail("cannot allocate memory in the window's process");
         }
     }
 
@@ -456,7 +465,7 @@ public:
     void write(std::size_t offset, const void* data, std::size_t size) const
     {
         if (!WriteProcessMemory(process_.get(), at(offset), data, size, nullptr)) {
-            Fail("cannot write to the dialog's process");
+            Fail("cannot write to the window's process");
         }
     }
     void read(std::size_t offset, void* data, std::size_t size) const
@@ -517,6 +526,15 @@ void PickFolder(HWND dialog, const std::string& path)
         Ask(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(memory.at(0)));
     }
     CloseFolderDialog(dialog, IDOK);
+}
+
+// As Windows tells a window moved to a monitor of another scaling: the new DPI and the suggested
+// outer rectangle, which the window reads in its own memory.
+void SendDpiChange(HWND window, int dpi, const RECT& suggested)
+{
+    const RemoteMemory memory(window, sizeof suggested);
+    memory.write(0, &suggested, sizeof suggested);
+    Ask(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(memory.at(0)));
 }
 
 // The size of one line of `text` in a font made as the installer makes its fonts, on this system,
@@ -582,11 +600,12 @@ void WaitForEvent(const std::string& name, DWORD timeout)
 int Usage()
 {
     std::fputs(
-        "usage: driver window|visible|controls|log|progress|focus|rect|box-rect CAPTION\n"
+        "usage: driver window|visible|controls|line-height|log|progress|focus|rect|client|box-rect CAPTION\n"
         "       driver click CAPTION BUTTON | close CAPTION\n"
         "       driver keys CAPTION [shift+|alt+]tab|escape|space|return|f4... | wait-focus CAPTION NAME MS\n"
         "       driver probe CAPTION MS | probe-until-enabled CAPTION CONTROL-ID MS\n"
         "       driver resize CAPTION WIDTH HEIGHT | press CAPTION CONTROL-ID\n"
+        "       driver dpi-changed CAPTION DPI LEFT TOP WIDTH HEIGHT\n"
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
@@ -626,6 +645,8 @@ int wmain(int argc, wchar_t** wargv)
         Print(IsWindowVisible(MainWindow(caption)) ? "visible\n" : "hidden\n");
     } else if (command == "controls") {
         ListControls(MainWindow(caption));
+    } else if (command == "line-height") {
+        Print(std::to_string(LogLineHeight(MainWindow(caption))) + "\n");
     } else if (command == "log") {
         Print(LogOf(MainWindow(caption)));
     } else if (command == "progress") {
@@ -637,6 +658,10 @@ int wmain(int argc, wchar_t** wargv)
         RECT r{};
         GetWindowRect(MainWindow(caption), &r);
         Print(Describe(r) + "\n");
+    } else if (command == "client") {
+        RECT r{};
+        GetClientRect(MainWindow(caption), &r);
+        Print(std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n");
     } else if (command == "box-rect") {
         RECT r{};
         GetWindowRect(WaitForTopLevel(caption, "#32770", 10000), &r);
@@ -667,6 +692,11 @@ int wmain(int argc, wchar_t** wargv)
     } else if (command == "resize" && args.size() == 4) {
         SetWindowPos(MainWindow(caption), nullptr, 0, 0, static_cast<int>(number(2)), static_cast<int>(number(3)),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (command == "dpi-changed" && args.size() == 7) {
+        const int left = static_cast<int>(std::stol(args[3]));
+        const int top = static_cast<int>(std::stol(args[4]));
+        const RECT suggested{left, top, left + static_cast<int>(number(5)), top + static_cast<int>(number(6))};
+        SendDpiChange(MainWindow(caption), static_cast<int>(number(2)), suggested);
     } else if (command == "wait-log" && args.size() == 4) {
         const HWND window = MainWindow(caption);
         const std::string line = args[2] + "\r\n";

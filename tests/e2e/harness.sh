@@ -23,7 +23,7 @@ trap stop_case EXIT
 
 wine_environment
 wine_template_make "$TALVO_WINE_ROOT" >/dev/null || exit 1
-wine_xvfb_start "$work" || exit 1
+wine_xvfb_start "$work" "${screen_size:-1024x768}" || exit 1
 wine_prefix_start "$work/prefix" || exit 1
 drive_c=$WINEPREFIX/drive_c
 cd_folder=$drive_c/CD

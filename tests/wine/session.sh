@@ -9,7 +9,9 @@
 #                             prefix) and TALVO_WINE_TEMPLATE; fails when none runs
 #   wine_session_end ROOT     ends the session that wine_session_start left running
 #   wine_environment          Wine's settings for every command below
-#   wine_xvfb_start FOLDER    a display of this shell's own (DISPLAY, TALVO_XVFB_PID)
+#   wine_xvfb_start FOLDER [WIDTHxHEIGHT]
+#                             a display of this shell's own (DISPLAY, TALVO_XVFB_PID), of
+#                             1024 x 768 unless given
 #   wine_template_make ROOT   the template ROOT/template, made once (TALVO_WINE_TEMPLATE), with
 #                             Wine's own fonts
 #   wine_prefix_start PREFIX  a prefix of this shell's own, copied from the template (WINEPREFIX)
@@ -106,11 +108,11 @@ wine_environment() {
 # Xvfb picks a free display itself and writes its number once it accepts connections, which
 # avoids racing other sessions for a number found free a moment earlier.
 wine_xvfb_start() {
-    local root=$1
+    local root=$1 size=${2:-1024x768}
     local numberFile="$root/xvfb.display"
     mkdir -p "$root"
     rm -f "$numberFile"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >"$root/xvfb.log" 2>&1 </dev/null &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$numberFile" >"$root/xvfb.log" 2>&1 </dev/null &
     TALVO_XVFB_PID=$!
     # Bounded generously: with many displays starting at once one can take seconds.
     local i
