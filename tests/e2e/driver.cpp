@@ -611,7 +611,7 @@ int Usage()
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
         "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
         "       driver wait-event NAME MS | set-event NAME\n"
-        "       driver text-size FACE HEIGHT TEXT\n"
+        "       driver text-size FACE HEIGHT TEXT | drive-type ROOT\n"
         "       driver count CAPTION\n"
         "       driver owner|state|taskbar|activate CAPTION | wait-state CAPTION STATE MS\n"
         "       driver wait-active CAPTION CLASS|CAPTION MS | syscommand CAPTION minimize|restore|close\n"
@@ -639,6 +639,9 @@ int wmain(int argc, wchar_t** wargv)
 
     if (command == "window") {
         MainWindow(caption);
+    } else if (command == "drive-type") {
+        // A CD-ROM drive answers 5.
+        Print(std::to_string(GetDriveTypeW(WideText(caption).c_str())) + "\n");
     } else if (command == "count") {
         Print(std::to_string(CountTopLevels(caption)) + "\n");
     } else if (command == "visible") {

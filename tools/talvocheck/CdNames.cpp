@@ -15,6 +15,7 @@ namespace {
 struct Folder {
     std::string host;
     std::string shown;
+    std::vector<std::string> parts;  // below the CD's root
 };
 
 // Real folders first, depth first in the listing's order; the folders behind links after them,
@@ -23,11 +24,11 @@ struct Folder {
 // would otherwise double the walk at every level.
 class Walker {
 public:
-    explicit Walker(CdNames& names) : names_(names) {}
+    Walker(const FileTree& files, CdNames& names) : files_(files), names_(names) {}
 
     void walkAll(const Folder& root)
     {
-        if (const std::optional<HostFileId> id = IdentifyHostFile(root.host)) {
+        if (const std::optional<HostFileId> id = files_.identify(root.host)) {
             visited_.emplace(*id, root.shown);
         }
         walk(root);
@@ -44,7 +45,7 @@ private:
     // False for a folder visited already, which is then named as a loop.
     bool enter(const Folder& folder)
     {
-        const std::optional<HostFileId> id = IdentifyHostFile(folder.host);
+        const std::optional<HostFileId> id = files_.identify(folder.host);
         if (!id) {
             return true;  // the listing tells it cannot be read
         }
@@ -57,7 +58,7 @@ private:
 
     void walk(const Folder& folder)
     {
-        const std::optional<std::vector<HostEntry>> entries = ListHostFolder(folder.host);
+        const std::optional<std::vector<HostEntry>> entries = files_.list(folder.host);
         if (!entries) {
             names_.unreadable.push_back({folder.host, folder.shown});
             return;
@@ -84,11 +85,18 @@ private:
             }
         }
         for (const HostEntry& entry : *entries) {
+            std::vector<std::string> parts = folder.parts;
+            parts.push_back(HostNameAsUtf8(entry.name).value_or(entry.name));
+            if (!files_.burned()) {
+                for (const BurnRisk::Kind kind : BurnRisksOf(parts, entry.directory)) {
+                    names_.burned.push_back({kind, parts, JoinHostPath(folder.shown, parts.back()), entry.directory});
+                }
+            }
             if (!entry.directory) {
                 continue;
             }
             Folder below{JoinHostPath(folder.host, entry.name),
-                         JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name))};
+                         JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name)), std::move(parts)};
             if (entry.link) {
                 links_.push_back(std::move(below));
             } else if (enter(below)) {
@@ -97,6 +105,7 @@ private:
         }
     }
 
+    const FileTree& files_;
     CdNames& names_;
     std::map<HostFileId, std::string> visited_;  // each folder's identity, and where it was first found
     std::deque<Folder> links_;
@@ -104,10 +113,10 @@ private:
 
 }  // namespace
 
-CdNames ScanCdNames(const std::string& hostRoot, const std::string& typedRoot)
+CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot)
 {
     CdNames names;
-    Walker(names).walkAll({hostRoot, typedRoot});
+    Walker(files, names).walkAll({hostRoot, typedRoot, {}});
     return names;
 }
 

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/talvocheck/BurnedNames.h"
+#include "tools/talvocheck/FileTree.h"
+
 namespace talvo::check {
 
 // What only the CD folder as a whole shows, before it is burnt: names that the author's disk
@@ -21,13 +24,21 @@ struct CdNames {
         std::string link;
         std::string leadsTo;  // the folder it shows again, as first found
     };
+    // A name that burning changes, or a folder it leaves out.
+    struct Burned {
+        BurnRisk::Kind kind;
+        std::vector<std::string> parts;  // below the CD's root, its own name last
+        std::string shown;
+        bool folder = false;
+    };
     std::vector<Collision> collisions;
     std::vector<Unreadable> unreadable;
     std::vector<LinkLoop> linkLoops;
+    std::vector<Burned> burned;  // none for an image, which is burned already
 };
 
-// Walks the CD folder `hostRoot`, shown below `typedRoot`: each real folder once, whatever links
-// lead to it.
-CdNames ScanCdNames(const std::string& hostRoot, const std::string& typedRoot);
+// Walks the CD folder `hostRoot` of `files`, shown below `typedRoot`: each real folder once,
+// whatever links lead to it.
+CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot);
 
 }  // namespace talvo::check

@@ -107,6 +107,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     ReportHeader header;
     header.cdPath = paths.cdPath();
     header.cdGiven = given.cd;
+    header.cdLabel = paths.cdFiles().label();
     header.scriptGiven = given.script;
     header.installPath = paths.installPath();
     header.installGiven = given.install;
@@ -136,7 +137,7 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     }
     writer.begin(header);
 
-    const CdNames names = ScanCdNames(paths.cdHostFolder(), given.cd);
+    const CdNames names = ScanCdNames(paths.cdFiles(), paths.cdHostFolder(), given.cd);
     stream.emplace(os, header.scriptPath, paths, facts, names, header.lineCount, writer, totals);
     try {
         RunInstallation(os, window, paths.installPath(), &events);

@@ -51,7 +51,8 @@ struct ReportLine {
 // What the report shows before the lines. Texts are UTF-8.
 struct ReportHeader {
     std::string cdPath;
-    std::string cdGiven;  // as typed
+    std::string cdGiven;                 // as typed
+    std::optional<std::string> cdLabel;  // the volume label Windows shows, for an image
     std::string installPath;
     std::optional<std::string> installGiven;  // none for the stand-in
     std::string scriptPath;

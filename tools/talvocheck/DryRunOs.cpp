@@ -1,17 +1,12 @@
 #include "tools/talvocheck/DryRunOs.h"
 
-#include <cstdio>
-
 #include "platform/PlatformErrors.h"
-#include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
-#include "tools/talvocheck/Host.h"
+#include "tools/talvocheck/FileTree.h"
 
 namespace talvo::check {
 
 namespace {
-
-constexpr int kReadFault = 30;  // the Windows error number for a device that cannot be read
 
 // The folder that holds the last part of a path.
 std::string ParentOf(const std::string& path)
@@ -20,25 +15,6 @@ std::string ParentOf(const std::string& path)
     const auto last = trimmed.find_last_of("\\/");
     return last == std::string::npos ? std::string() : trimmed.substr(0, last);
 }
-
-using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
-
-class HostByteSource : public ByteSource {
-public:
-    explicit HostByteSource(UniqueFile file) : file_(std::move(file)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::fread(buffer, 1, size, file_.get());
-        if (count == 0 && std::ferror(file_.get())) {
-            throw InOutError(kReadFault);
-        }
-        return count;
-    }
-
-private:
-    UniqueFile file_;
-};
 
 }  // namespace
 
@@ -290,7 +266,7 @@ std::optional<std::uint64_t> DryRunOs::fileSize(const std::string& path)
     if (host.error != 0) {
         return std::nullopt;
     }
-    const HostFileInfo info = InspectHostFile(host.path);
+    const HostFileInfo info = host.tree->inspect(host.path);
     return info.type == HostFileInfo::Type::File ? std::optional<std::uint64_t>(info.size) : std::nullopt;
 }
 
@@ -329,11 +305,11 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (host.error != 0) {
         throw InOutError(host.error);
     }
-    UniqueFile file(OpenHostFile(host.path, "rb"));
+    std::unique_ptr<ByteSource> file = host.tree->open(host.path);
     if (!file) {
         throw InOutError(kErrorAccessDenied);
     }
-    return std::make_unique<HostByteSource>(std::move(file));
+    return file;
 }
 
 }  // namespace talvo::check

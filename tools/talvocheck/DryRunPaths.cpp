@@ -34,11 +34,11 @@ DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install)
           installParts_(FoldedParts(install_.windowsPath))
 {}
 
-const FolderIndex& DryRunPaths::indexOf(const std::string& hostFolder) const
+const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string& hostFolder) const
 {
     auto listing = listings_.find(hostFolder);
     if (listing == listings_.end()) {
-        listing = listings_.emplace(hostFolder, FolderIndex(ListHostFolder(hostFolder))).first;
+        listing = listings_.emplace(hostFolder, FolderIndex(tree.list(hostFolder))).first;
     }
     return listing->second;
 }
@@ -94,16 +94,16 @@ Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const
 
 DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
 {
-    const std::optional<std::string>& root = where.place == Located::Place::Cd ? cd_.hostFolder : install_.hostFolder;
-    Walk result{root, 0, nullptr};
-    if (!root) {
+    const PathRoot& root = where.place == Located::Place::Cd ? cd_ : install_;
+    Walk result{root.files, root.hostFolder, 0, nullptr};
+    if (!root.hostFolder) {
         return result;
     }
     for (const std::string& part : where.parts) {
         if (result.last != nullptr && !result.last->directory) {
             break;
         }
-        const FolderIndex& index = indexOf(*result.hostPath);
+        const FolderIndex& index = indexOf(*root.files, *result.hostPath);
         const HostEntry* entry = index.find(part);
         if (entry == nullptr) {
             result.unreadable = !index.readable();
@@ -164,7 +164,7 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
     if (found.last->directory) {
         return {{}, kErrorAccessDenied};
     }
-    return {*found.hostPath, 0};
+    return {*found.hostPath, 0, found.tree};
 }
 
 HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
@@ -185,7 +185,7 @@ HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
     }
     auto known = fileTypes_.find(*found.hostPath);
     if (known == fileTypes_.end()) {
-        known = fileTypes_.emplace(*found.hostPath, InspectHostFile(*found.hostPath).type).first;
+        known = fileTypes_.emplace(*found.hostPath, found.tree->inspect(*found.hostPath).type).first;
     }
     return known->second;
 }

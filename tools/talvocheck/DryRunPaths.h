@@ -7,16 +7,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/talvocheck/FileTree.h"
 #include "tools/talvocheck/FolderIndex.h"
 #include "tools/talvocheck/Host.h"
 
 namespace talvo::check {
 
-// A folder as the installer sees it (a Windows path) and the host folder that stands behind it;
-// a root without a host folder is an empty stand-in.
+// A folder as the installer sees it (a Windows path) and the host folder that stands behind it,
+// with the files there (the host's own, or an image's); a root without a host folder is an empty
+// stand-in.
 struct PathRoot {
     std::string windowsPath;
     std::optional<std::string> hostFolder;
+    const FileTree* files = &HostFiles();
 };
 
 enum class PathKind { Missing, File, Directory };
@@ -53,6 +56,7 @@ public:
     const std::string& installPath() const { return install_.windowsPath; }
     bool installIsStandIn() const { return !install_.hostFolder; }
     const std::string& cdHostFolder() const { return *cd_.hostFolder; }
+    const FileTree& cdFiles() const { return *cd_.files; }
 
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.
@@ -67,6 +71,7 @@ public:
     struct HostFile {
         std::string path;
         int error = 0;
+        const FileTree* tree = &HostFiles();  // that holds the path
     };
     HostFile hostFile(const std::string& windowsPath) const;
 
@@ -81,6 +86,7 @@ public:
 
 private:
     struct Walk {
+        const FileTree* tree = nullptr;
         std::optional<std::string> hostPath;
         std::size_t resolved = 0;  // parts found
         const HostEntry* last = nullptr;
@@ -93,7 +99,7 @@ private:
     };
     Known& known(const std::string& windowsPath) const;
     Resolved resolveAnew(const std::string& windowsPath) const;
-    const FolderIndex& indexOf(const std::string& hostFolder) const;
+    const FolderIndex& indexOf(const FileTree& tree, const std::string& hostFolder) const;
 
     PathRoot cd_;
     PathRoot install_;

@@ -53,6 +53,14 @@ const LoggedFailure* LoggedAfter(const std::vector<Action>& actions, std::size_t
     return index + 1 < actions.size() ? std::get_if<LoggedFailure>(&actions[index + 1]) : nullptr;
 }
 
+// The add-on manager's parameter text is the package path followed by its switch.
+std::string AddOnPackageOf(const StartProgram& start)
+{
+    const std::string& parameters = start.parameters.value_or("");
+    const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
+    return parameters.substr(0, parameters.size() - switchLength);
+}
+
 void NoteLogged(Finding& finding, const LoggedFailure* logged)
 {
     if (logged != nullptr) {
@@ -85,6 +93,7 @@ FindingsBuilder::FindingsBuilder(const DryRunPaths& paths, const ScriptFacts& fa
           facts_(facts),
           names_(names),
           editor_(facts.savedAsUtf8, facts.utf8BOM ? kBomAsRead.size() : 0),
+          burned_(names),
           lineCount_(lineCount)
 {}
 
@@ -540,10 +549,7 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
             }
         } else if (const auto* start = std::get_if<StartProgram>(&action)) {
             if (section == ScriptSection::AddOns) {
-                // The manager's parameter text is the package path followed by its switch.
-                const std::string& parameters = start->parameters.value_or("");
-                const std::size_t switchLength = std::min<std::size_t>(parameters.size(), 3);
-                const std::string package = parameters.substr(0, parameters.size() - switchLength);
+                const std::string package = AddOnPackageOf(*start);
                 if (sourcesMatter && !entry.text.empty()) {
                     if (!onCd(package)) {
                         missing(entry, "missing-addon", "the add-on package", package, nullptr);
@@ -602,6 +608,27 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
     }
 }
 
+// The files of the CD that the entry names, for what burning changes of them.
+void FindingsBuilder::checkBurnedNames(ReportLine& entry)
+{
+    const bool addOns = entry.record.section == ScriptSection::AddOns;
+    for (const Action& action : entry.record.actions) {
+        std::string source;
+        if (const auto* copy = std::get_if<CopyFile>(&action)) {
+            source = copy->sourceOnCd ? copy->source : std::string();
+        } else if (const auto* start = std::get_if<StartProgram>(&action)) {
+            source = addOns ? AddOnPackageOf(*start) : start->found && !start->inInstallFolder ? start->program : "";
+        }
+        if (source.empty() || !onCd(source)) {
+            continue;
+        }
+        for (Finding& finding : burned_.forEntry(paths_.locate(source).parts, entry.text)) {
+            finding.place = editor_.placeIn(entry.number(), entry.text, 0);
+            entry.findings.push_back(std::move(finding));
+        }
+    }
+}
+
 void FindingsBuilder::check(ReportLine& line)
 {
     editor_.add(line.number(), line.text);
@@ -630,6 +657,9 @@ void FindingsBuilder::check(ReportLine& line)
                 NoteLogged(line.findings.front(), logged);
             }
         }
+    }
+    if (line.record.section && !line.pastEnd) {
+        checkBurnedNames(line);
     }
     checkLineEnds(line);
 }
@@ -705,6 +735,9 @@ std::vector<Finding> FindingsBuilder::cdFindings() const
         Finding finding{
             Severity::Warning, "folder-link-loop", "the link leads to a folder checked already", at(loop.link), {}, {}};
         finding.notes.push_back({"it is here; the link is not followed", at(loop.leadsTo)});
+        found.push_back(std::move(finding));
+    }
+    for (Finding& finding : burned_.unnamed()) {
         found.push_back(std::move(finding));
     }
     return found;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/talvocheck/BurnedNameFindings.h"
 #include "tools/talvocheck/CdNames.h"
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
@@ -48,11 +49,13 @@ private:
     void checkEntryText(ReportLine& entry);
     void checkActions(ReportLine& entry, bool sourcesMatter);
     void checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged);
+    void checkBurnedNames(ReportLine& entry);
 
     const DryRunPaths& paths_;
     const ScriptFacts& facts_;
     const CdNames& names_;
     EditorLines editor_;
+    BurnedNameFindings burned_;
     std::set<std::string> reportedUnreadable_;  // host folders
     std::set<std::int64_t> displaced_;          // exact markers that an earlier finding has named
     std::int64_t lineCount_;

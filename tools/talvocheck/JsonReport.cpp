@@ -188,6 +188,7 @@ public:
             Field("formatVersion", std::to_string(kJsonFormatVersion)),
             Field("cdFolder", Json(header.cdPath)),
             Field("cdFolderGiven", Json(header.cdGiven)),
+            Field("cdLabel", JsonOrNull(header.cdLabel)),
             Field("installationFolder", Json(header.installPath)),
             Field("installationFolderGiven", JsonOrNull(header.installGiven)),
             Field("installationFolderIsStandIn", header.installGiven ? "false" : "true"),

@@ -161,6 +161,9 @@ public:
     {
         std::string out = "TalvoCheck: dry run of the installer on a CD\n";
         out += "CD folder:           " + header.cdPath + " (given as " + Q(header.cdGiven) + ")\n";
+        if (header.cdLabel) {
+            out += "CD label:            " + *header.cdLabel + "\n";
+        }
         out += "Installation folder: " + header.installPath +
                (header.installGiven ? " (given as " + Q(*header.installGiven) + ")"
                                     : " (stand-in with talvo.exe, TalvoUpdate.exe, TalvoVerwaltung.exe)") +

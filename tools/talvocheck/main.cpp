@@ -14,6 +14,7 @@
 #include "platform/UnicodeCase.h"
 #include "platform/UniqueHandle.h"
 #include "platform/WindowsPath.h"
+#include "tools/talvocheck/CdImage.h"
 #include "tools/talvocheck/Check.h"
 #include "tools/talvocheck/DryRunPaths.h"
 #include "tools/talvocheck/FixedCopy.h"
@@ -28,6 +29,8 @@ using namespace talvo::check;
 using UniqueFile = talvo::UniqueHandle<std::FILE*, std::fclose>;
 
 const char* const kCdStandIn = "X:\\CD";
+// A burned CD is a drive's root.
+const char* const kImageStandIn = "D:\\";
 const char* const kInstallStandIn = "C:\\Talvo";
 
 constexpr int kCannotCheck = 3;
@@ -36,10 +39,13 @@ constexpr std::uint64_t kLargestScript = 64ull << 20;
 
 const char* const kUsage =
     "usage: TalvoCheck CD-FOLDER [--install FOLDER] [--report] [--json] [--fixed FILE]\n"
+    "       TalvoCheck CD-IMAGE [--install FOLDER] [--report] [--json]\n"
     "\n"
     "Finds what looks wrong in the CD's \"data.txt\" by carrying out the installer's run of it.\n"
     "\n"
-    "  CD-FOLDER         the folder that will be the CD's root, holding \"data.txt\"\n"
+    "  CD-FOLDER         the folder that will be the CD's root, holding \"data.txt\"; or a CD's drive\n"
+    "  CD-IMAGE          an ISO image of the CD, checked as Windows reads it (Linux only: on Windows,\n"
+    "                    mount the image with a double-click in Explorer and check its drive, E:\\)\n"
     "  --install FOLDER  check against this Talvo installation folder instead of an empty stand-in\n"
     "  --report          show, line by line, what the installer will do\n"
     "  --json            write the report as one JSON document (UTF-8)\n"
@@ -185,7 +191,7 @@ void RefuseUncheckableScript(const DryRunPaths& paths, const std::string& typed)
     if (script.error != 0) {
         return;  // the report gives the installer's own message
     }
-    const HostFileInfo info = InspectHostFile(script.path);
+    const HostFileInfo info = script.tree->inspect(script.path);
     if (info.type != HostFileInfo::Type::File) {
         throw InputError{"the script \"" + typed + "\" is " + HostTypeName(info.type) +
                          ", not a file; nothing checked"};
@@ -206,14 +212,24 @@ bool UseColour()
 
 int Run(const Options& options)
 {
-    if (!HostFolderExists(options.cd)) {
+    std::unique_ptr<FileTree> image;
+    if (InspectHostFile(options.cd).type == HostFileInfo::Type::File) {
+        if (options.fixed) {
+            throw InputError{"--fixed writes a copy of a CD folder's script, not of an image's: give the folder"};
+        }
+        try {
+            image = OpenCdImage(AbsoluteHostPath(options.cd), options.cd);
+        } catch (const CdImageError& error) {
+            throw InputError{error.message};
+        }
+    } else if (!HostFolderExists(options.cd)) {
         throw InputError{"the CD folder \"" + options.cd + "\" does not exist or is no folder"};
     }
     if (options.install && !HostFolderExists(*options.install)) {
         throw InputError{"the installation folder \"" + *options.install + "\" does not exist or is no folder"};
     }
     const std::string cdHost = AbsoluteHostPath(options.cd);
-    PathRoot cd{WindowsPathFor(cdHost, kCdStandIn), cdHost};
+    PathRoot cd{image ? kImageStandIn : WindowsPathFor(cdHost, kCdStandIn), cdHost, image ? image.get() : &HostFiles()};
     PathRoot install{kInstallStandIn, std::nullopt};
     const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
     GivenFolders given{HostNameAsUtf8(options.cd).value_or(options.cd),
