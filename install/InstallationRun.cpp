@@ -101,7 +101,7 @@ bool InUpdateSection(EntryStep step)
 
 // Everything one run needs; lives for one call only, so a second run started from a pump
 // inside the first has its own.
-class Run : private SectionWalker {
+class Run : private SectionWalker, private CdReadWatcher {
 public:
     Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
         RunObserver& observer)
@@ -120,6 +120,13 @@ private:
     void betweenLines(ScriptSection section) override;
     bool entry(const ScriptEntry& entry) override;
     bool updatesEnded() override;
+
+    // The look's read of the CD shows on the progress bar, and a close of the window ends it.
+    void readingBegins(std::uint64_t totalBytes) override;
+    bool bytesRead(std::uint64_t done) override;
+    // A file that the look could not read whole is not copied, started or handed over when the user
+    // goes on without it; the step fails.
+    bool failsUnreadable(FailedStep step, const std::string& path, const std::string& target = {});
 
     std::string sourceOf(const ScriptEntry& entry) { return SourceOf(entry, os_.currentDirectory()); }
     std::string targetOf(const ScriptEntry& entry) { return TargetOf(entry, installPath_); }
@@ -177,6 +184,11 @@ private:
     int failures_ = 0;
     std::uint64_t lastAnswer_ = 0;
     std::string lastLogLine_;
+    int progressMax_ = 0;
+    int progressSteps_ = 0;
+    std::uint64_t readDivisor_ = 1;  // bytes to one unit of the progress bar
+    bool readCd_ = false;            // the bar shows the look's read
+    LookFindings lookFound_;         // what the user chose to go on without
 };
 
 void Run::logRefused(const ScriptEntry& entry)
@@ -242,6 +254,9 @@ bool Run::installFolderStillValid()
 // from a CD are.
 bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, const std::string& folders)
 {
+    if (failsUnreadable(FailedStep::Copy, from, to)) {
+        return false;
+    }
     FileResult result{kNameTooLong};
     std::vector<std::string> created;
     // No folder is made for a copy that cannot be made.
@@ -315,6 +330,7 @@ void Run::lineRead(ScriptSection section)
     observer_.lineRead(linesRead_, section);
     if (section == ScriptSection::Header || section == ScriptSection::Updates) {
         window_.stepProgress();
+        ++progressSteps_;
     }
 }
 
@@ -342,6 +358,7 @@ bool Run::entry(const ScriptEntry& entry)
 {
     if (entry.step == EntryStep::AddOn) {
         window_.stepProgress();
+        ++progressSteps_;
     }
     if (!carryOut(entry)) {
         return false;
@@ -372,6 +389,9 @@ bool Run::updatesEnded()
 // A program that did not start is not waited for.
 void Run::startProgram(const ScriptEntry& entry)
 {
+    if (failsUnreadable(FailedStep::Start, sourceOf(entry))) {
+        return;
+    }
     const ProgramStart program = start(sourceOf(entry), std::nullopt, {});
     logStartFailure(program);
     if (program.succeeded()) {
@@ -426,6 +446,9 @@ void Run::installAddOn(const ScriptEntry& entry)
         logFailure(FailedStep::Install, kErrorFileNotFound, package);
         return;
     }
+    if (failsUnreadable(FailedStep::Install, package)) {
+        return;
+    }
     log("Installiere: " + ShownInLog(package), "Installiere: " + package);
     logStartFailure(start(productProgram("TalvoVerwaltung.exe"), package + " /s", package));
     pump();
@@ -476,7 +499,17 @@ bool Run::carryOut(const ScriptEntry& entry)
 bool Run::lookBeforeFirstChange(const std::string& scriptPath)
 {
     for (;;) {
-        const LookFindings found = LookBeforeFirstChange(os_, scriptPath, installPath_, [this] { keepAnswering(); });
+        LookFindings found = LookBeforeFirstChange(
+            os_, scriptPath, installPath_, [this] { keepAnswering(); }, this);
+        if (readCd_) {
+            // The bar goes back to the script's lines.
+            readCd_ = false;
+            window_.setProgressMax(progressMax_);
+            window_.setProgressPosition(progressSteps_);
+        }
+        if (found.stopped) {
+            return false;
+        }
         if (!found.any()) {
             return true;
         }
@@ -487,9 +520,40 @@ bool Run::lookBeforeFirstChange(const std::string& scriptPath)
         const BoxAnswer answer =
             found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
         if (answer != BoxAnswer::Retry) {
+            lookFound_ = std::move(found);
             return answer == BoxAnswer::Ignore;
         }
     }
+}
+
+void Run::readingBegins(std::uint64_t totalBytes)
+{
+    log("Prüfe die Dateien der CD, bitte warten");
+    readCd_ = true;
+    // The bar counts in units that an int holds.
+    readDivisor_ = totalBytes / INT_MAX + 1;
+    window_.setProgressMax(static_cast<int>(std::max<std::uint64_t>(totalBytes / readDivisor_, 1)));
+    window_.setProgressPosition(0);
+}
+
+// A pump rather than an answer of sent messages only: a click on the window's close control is
+// input, and it ends the read.
+bool Run::bytesRead(std::uint64_t done)
+{
+    window_.setProgressPosition(static_cast<int>(done / readDivisor_));
+    if (os_.tickCount() - lastAnswer_ >= kAnswerInterval) {
+        pump();
+    }
+    return !window_.endRequested();
+}
+
+bool Run::failsUnreadable(FailedStep step, const std::string& path, const std::string& target)
+{
+    if (!lookFound_.isUnreadable(path)) {
+        return false;
+    }
+    logFailure(step, kErrorUnreadable, path, target);
+    return true;
 }
 
 void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
@@ -520,7 +584,8 @@ bool Run::execute()
     const std::string scriptPath = JoinPath(os_.currentDirectory(), "data.txt");
     const std::int64_t lineCount = CountScriptLines(os_, scriptPath);
     ScriptReader script(os_.openTextFile(scriptPath));
-    window_.setProgressMax(static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX)));
+    progressMax_ = static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX));
+    window_.setProgressMax(progressMax_);
     window_.setProgressPosition(0);
 
     if (!ReadHeader(script, *this)) {

@@ -90,10 +90,21 @@ struct VolumeNeed {
     bool unknown = false;  // a size could not be found out: no finding
 };
 
+// A file of the CD that the run reads: copies, starts or hands over.
+struct CdFile {
+    std::string path;
+    std::uint64_t size;
+};
+
 class Look : private SectionWalker {
 public:
-    Look(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries)
-            : os_(os), installPath_(installPath), sourceFolder_(os.currentDirectory()), betweenEntries_(betweenEntries)
+    Look(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries,
+         CdReadWatcher* reader)
+            : os_(os),
+              installPath_(installPath),
+              sourceFolder_(os.currentDirectory()),
+              betweenEntries_(betweenEntries),
+              reader_(reader)
     {}
 
     LookFindings find(const std::string& scriptPath)
@@ -110,6 +121,9 @@ public:
         removeCopyLeftovers();
         LookFindings found;
         found.shortages = findShortages();
+        if (reader_ != nullptr) {
+            readCd(found);
+        }
         found.missingOnCd = missing_.take();
         found.inUse = inUse_.take();
         return found;
@@ -125,6 +139,7 @@ private:
 
     void checkInUse(const std::string& path);
     void removeCopyLeftovers();
+    void readCd(LookFindings& found);
     std::vector<VolumeShortage> findShortages();
     std::vector<CopyTarget> copyTargets();
     // The volume that a target lands on: that of its nearest folder that exists, since the run
@@ -136,7 +151,10 @@ private:
     const std::string& installPath_;
     const std::string sourceFolder_;
     const std::function<void()>& betweenEntries_;
+    CdReadWatcher* reader_;
     PathList missing_;
+    FirstPlaces readPlaces_;
+    std::vector<CdFile> toRead_;
     PathList inUse_;
     std::vector<Copy> copies_;
     FirstPlaces folders_;  // of the targets, by their place in `volumes_`
@@ -166,6 +184,11 @@ bool Look::entry(const ScriptEntry& entry)
     }
     if (!onCd) {
         missing_.add(source);
+    } else if (size && entry.step != EntryStep::Delete &&
+               readPlaces_.placeOf(source, toRead_.size()) == toRead_.size()) {
+        // Only a file whose size the system tells is read: that is a file, where a name can also lead
+        // to a device or a pipe that never ends.
+        toRead_.push_back({source, *size});
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
@@ -196,6 +219,36 @@ void Look::removeCopyLeftovers()
                 os_.removeCopyLeftovers(folder);
             }
         }
+    }
+}
+
+void Look::readCd(LookFindings& found)
+{
+    if (toRead_.empty()) {
+        return;
+    }
+    std::uint64_t total = 0;
+    for (const CdFile& file : toRead_) {
+        total += file.size;
+    }
+    reader_->readingBegins(total);
+    std::uint64_t done = 0;
+    std::vector<char> buffer;
+    for (const CdFile& file : toRead_) {
+        const std::uint64_t before = done;
+        const ReadOutcome outcome = ReadToEnd(os_, file.path, file.size, buffer, [&](std::size_t got) {
+            // A file that grew since its size was asked moves the bar no further than its share.
+            done = std::min(done + got, before + file.size);
+            return reader_->bytesRead(done);
+        });
+        if (outcome == ReadOutcome::Stopped) {
+            found.stopped = true;
+            return;
+        }
+        if (outcome == ReadOutcome::Unreadable) {
+            found.unreadable.push_back(file.path);
+        }
+        done = before + file.size;
     }
 }
 
@@ -277,10 +330,17 @@ std::vector<VolumeShortage> Look::findShortages()
 
 }  // namespace
 
-LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
-                                   const std::function<void()>& betweenEntries)
+bool LookFindings::isUnreadable(const std::string& path) const
 {
-    return Look(os, installPath, betweenEntries).find(scriptPath);
+    const std::string key = KeyOf(path);
+    return std::any_of(unreadable.begin(), unreadable.end(),
+                       [&](const std::string& file) { return KeyOf(file) == key; });
+}
+
+LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
+                                   const std::function<void()>& betweenEntries, CdReadWatcher* reader)
+{
+    return Look(os, installPath, betweenEntries, reader).find(scriptPath);
 }
 
 }  // namespace talvo

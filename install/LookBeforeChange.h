@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "install/CdReading.h"
 #include "platform/OsServices.h"
 
 namespace talvo {
@@ -21,13 +22,20 @@ struct LookFindings {
     // The programs, update packages, files and add-on packages of the script that are not on the
     // CD, in the script's order, each once.
     std::vector<std::string> missingOnCd;
+    // The files on the CD that cannot be read to their end, in the script's order, each once.
+    std::vector<std::string> unreadable;
     // In the order in which the script first copies to each volume.
     std::vector<VolumeShortage> shortages;
     // The files that another program holds: the main executable first, then the files the script
     // would replace or delete, in the script's order, each once.
     std::vector<std::string> inUse;
 
-    bool any() const { return !missingOnCd.empty() || !shortages.empty() || !inUse.empty(); }
+    // The user ended the program while the CD was read: the run ends before its first change.
+    bool stopped = false;
+
+    bool any() const { return !missingOnCd.empty() || !unreadable.empty() || !shortages.empty() || !inUse.empty(); }
+    // Whether this file of the CD was found unreadable, however the script spells it.
+    bool isUnreadable(const std::string& path) const;
 };
 
 // Looks over the script's entries as the run will carry them out (the entries that the path rules
@@ -38,8 +46,10 @@ struct LookFindings {
 // and never below 0, plus the largest of these copies, which is written beside its target before
 // it takes its place; a volume where a size or the free space cannot be found out gives no
 // finding. `betweenEntries` is called between two entries, so that a long script lets the window
-// answer. Failures to open or read the script raise InOutError.
+// answer. With a `reader`, every file on the CD that the run copies, starts or hands over is then
+// read to its end once (CdReading.h), and `reader` follows the read. Failures to open or read the
+// script raise InOutError.
 LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
-                                   const std::function<void()>& betweenEntries);
+                                   const std::function<void()>& betweenEntries, CdReadWatcher* reader = nullptr);
 
 }  // namespace talvo

@@ -27,6 +27,16 @@ std::string MissingParagraph(const std::vector<std::string>& missing)
     return std::string(heading) + "\n\n" + PathLines(missing) + "Die CD ist beschädigt oder unvollständig.\n";
 }
 
+std::string UnreadableParagraph(const std::vector<std::string>& unreadable)
+{
+    const char* heading = unreadable.size() == 1 ? "Diese Datei lässt sich nicht vollständig von der CD lesen:"
+                                                 : "Diese Dateien lassen sich nicht vollständig von der CD lesen:";
+    return std::string(heading) + "\n\n" + PathLines(unreadable) +
+           // Broken where a line would pass the box's width.
+           "Die CD ist verkratzt oder verschmutzt. Reinigen Sie die CD, oder kopieren Sie sie auf die Festplatte\n"
+           "und starten Sie TalvoInstall.exe von dort.\n";
+}
+
 std::string SpaceLine(const VolumeShortage& shortage)
 {
     // What is needed is never shown as less than it is, what is free never as more.
@@ -83,13 +93,16 @@ std::string LookMessage(const LookFindings& findings, const std::vector<std::str
     if (!findings.missingOnCd.empty()) {
         paragraph(MissingParagraph(findings.missingOnCd));
     }
+    if (!findings.unreadable.empty()) {
+        paragraph(UnreadableParagraph(findings.unreadable));
+    }
     if (!findings.shortages.empty()) {
         paragraph(SpaceParagraph(findings.shortages));
     }
     if (!findings.inUse.empty()) {
         paragraph(InUseParagraph(findings.inUse, programs));
     }
-    const bool onlyInUse = findings.missingOnCd.empty() && findings.shortages.empty();
+    const bool onlyInUse = findings.missingOnCd.empty() && findings.unreadable.empty() && findings.shortages.empty();
     return text + "\n" +
            (onlyInUse ? "Beenden Sie diese Programme (zum Beispiel Talvo) und klicken Sie auf „Wiederholen“."
                       : "Klicken Sie danach auf „Wiederholen“.");

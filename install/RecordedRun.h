@@ -114,6 +114,7 @@ public:
     }
     void pump() override { window_.pump(); }
     void answerSentMessages() override { window_.answerSentMessages(); }
+    bool endRequested() override { return window_.endRequested(); }
 
 private:
     WindowOperations& window_;

@@ -9,6 +9,8 @@ namespace talvo {
 constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
+// A read of the disc failed ("data error", a CRC error): the installer says "CD nicht lesbar".
+constexpr int kErrorUnreadable = 23;
 constexpr int kErrorSharingViolation = 32;
 constexpr int kErrorLockViolation = 33;
 constexpr int kErrorDirectoryNotEmpty = 145;

@@ -33,6 +33,8 @@ public:
     // Answers the messages sent to the window's thread and repaints its windows, as a sleep does:
     // no input, no posted message and no handler is dealt with here.
     virtual void answerSentMessages() = 0;
+    // True once the user has closed the window during a run: the program ends when the run has.
+    virtual bool endRequested() = 0;
 };
 
 }  // namespace talvo

@@ -48,6 +48,7 @@ public:
     BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
+    bool endRequested() override { return endAnnounced_; }
 
     // While the operating-system services let the thread answer sent messages during a run.
     void messageWaitBegins() noexcept override;

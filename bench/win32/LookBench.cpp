@@ -78,6 +78,7 @@ public:
     BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string&) override { return Box(text); }
     void pump() override {}
     void answerSentMessages() override {}
+    bool endRequested() override { return false; }
 
     bool boxShown = false;
 

@@ -76,6 +76,18 @@ WideString InFolder(const WideString& folder, const WideString& name)
     return WithFinalSeparator(std::move(path)) + name;
 }
 
+// Wine's CopyFileW takes a read error of the source (a scratched CD) for the end of the file and
+// reports success with a copy cut short there; such a copy must never take its target's place.
+bool HasSize(const WideString& path, const LARGE_INTEGER& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) == FALSE) {
+        return false;
+    }
+    return data.nFileSizeHigh == static_cast<DWORD>(size.QuadPart >> 32) &&
+           data.nFileSizeLow == static_cast<DWORD>(size.QuadPart & 0xFFFFFFFFu);
+}
+
 }  // namespace
 
 bool Win32OsServices::isDirectory(const WideString& path)
@@ -166,6 +178,18 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0) {
         return FileResult{ERROR_ACCESS_DENIED};
     }
+    // The source stays open through the copy, so that its size is the one the copy had to reach.
+    const HANDLE opened =
+        files_.createFile(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    const UniqueKernelHandle sourceFile(opened);
+    LARGE_INTEGER sourceSize{};
+    if (GetFileSizeEx(sourceFile.get(), &sourceSize) == FALSE) {
+        return LastError();
+    }
     // The copy goes to a new file, which takes the source's attributes.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
@@ -178,16 +202,18 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
             if (failure.error == ERROR_FILE_EXISTS) {
                 continue;
             }
-            // Whatever the failed copy wrote goes.
-            files_.deleteFile(temporary.c_str());
+            // Whatever the failed copy wrote goes, read-only as a fragment of a CD's file may be.
+            discardTemporary(temporary);
             return failure;
+        }
+        if (!HasSize(temporary, sourceSize)) {
+            discardTemporary(temporary);
+            return FileResult{kErrorUnreadable};
         }
         if (files_.moveFile(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
             FileResult failure = LastError();
-            // The copy took the source's attributes; a read-only one would refuse to go.
-            files_.setAttributes(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-            files_.deleteFile(temporary.c_str());
+            discardTemporary(temporary);
             // The move onto a file that another program holds fails with "access denied"; a direct
             // copy would say what the user can do something about: the file is in use.
             if (failure.error == ERROR_ACCESS_DENIED && fileInUse(Utf8FromWide(target))) {
@@ -198,6 +224,13 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
         return FileResult{};
     }
     return FileResult{ERROR_FILE_EXISTS};
+}
+
+void Win32OsServices::discardTemporary(const WideString& temporary)
+{
+    // The copy took the source's attributes; a read-only one would refuse to go.
+    files_.setAttributes(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    files_.deleteFile(temporary.c_str());
 }
 
 std::optional<FileProtection> Win32OsServices::protectionOf(const std::string& name)

@@ -58,6 +58,8 @@ public:
 
 private:
     FileResult copyFile(const WideString& source, const WideString& target);
+    // Removes a copy's temporary file that is not to take its target's place.
+    void discardTemporary(const WideString& temporary);
     bool isDirectory(const WideString& path);
     // Sets the `changed` attributes as in `wanted`; the others stay.
     FileResult setAttributes(const std::string& path, DWORD changed, DWORD wanted);

@@ -54,8 +54,9 @@ bool IsAtOrBelow(const std::string& key, const std::string& folderKey)
 
 class FakeOsServices::Source : public ByteSource {
 public:
-    Source(FakeOsServices& os, std::string path, std::string content, std::optional<ReadFailure> failure)
-            : os_(os), path_(std::move(path)), content_(std::move(content)), failure_(failure)
+    Source(FakeOsServices& os, std::string path, std::string content, std::uint64_t size,
+           std::optional<ReadFailure> failure)
+            : os_(os), path_(std::move(path)), content_(std::move(content)), size_(size), failure_(failure)
     {
         ++os_.openHandles_;
         os_.trace_.add("open " + path_);
@@ -68,18 +69,28 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
+    // A file given a size beyond its content reads as zeros past it.
     std::size_t read(char* buffer, std::size_t size) override
     {
-        std::size_t limit = content_.size();
+        std::uint64_t limit = size_;
         if (failure_) {
             if (offset_ >= failure_->afterBytes) {
                 throw InOutError(failure_->code);
             }
-            limit = std::min(limit, failure_->afterBytes);
+            limit = std::min<std::uint64_t>(limit, failure_->afterBytes);
         }
-        const std::size_t count = std::min(size, limit - std::min(limit, offset_));
-        std::memcpy(buffer, content_.data() + offset_, count);
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - std::min(limit, offset_)));
+        const std::size_t fromContent =
+            offset_ < content_.size() ? std::min(count, content_.size() - static_cast<std::size_t>(offset_)) : 0;
+        if (fromContent != 0) {
+            std::memcpy(buffer, content_.data() + static_cast<std::size_t>(offset_), fromContent);
+        }
+        std::memset(buffer + fromContent, 0, count - fromContent);
         offset_ += count;
+        if (os_.readBytesPerMillisecond != 0) {
+            os_.now_ += count / os_.readBytesPerMillisecond;
+        }
         return count;
     }
 
@@ -87,8 +98,9 @@ private:
     FakeOsServices& os_;
     std::string path_;
     std::string content_;
+    std::uint64_t size_;
     std::optional<ReadFailure> failure_;
-    std::size_t offset_ = 0;
+    std::uint64_t offset_ = 0;
 };
 
 FakeOsServices::FakeOsServices(Trace& trace) : trace_(trace)
@@ -397,6 +409,10 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
+    } else if (const auto unreadable = readFailures_.find(keyOf(source));
+               unreadable != readFailures_.end() && unreadable->second.afterBytes < from->sizeInBytes()) {
+        // Windows' copy fails where it cannot read the source.
+        error = unreadable->second.code;
     } else if (holders_.count(targetKey) != 0) {
         error = kErrorSharingViolation;
     }
@@ -577,7 +593,7 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
     if (const auto it = readFailures_.find(key); it != readFailures_.end()) {
         failure = it->second;
     }
-    return std::make_unique<Source>(*this, path, node->content, failure);
+    return std::make_unique<Source>(*this, path, node->content, node->sizeInBytes(), failure);
 }
 
 bool FakeOsServices::fileInUse(const std::string& path)

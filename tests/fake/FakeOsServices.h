@@ -47,9 +47,12 @@ public:
         std::vector<Window> windows;
     };
     void onLaunch(const std::string& file, LaunchEffect effect);
-    // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes.
+    // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes: a
+    // copy of it fails then too, as a scratched CD makes it fail.
     void failOpen(const std::string& path, int code);
     void failReadAfter(const std::string& path, std::size_t bytes, int code);
+    // How fast files are read, as a CD drive reads them; 0: at once.
+    std::uint64_t readBytesPerMillisecond = 0;
     // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
     // target stays as it was, as the real copy leaves it.
     void failCopyTo(const std::string& target, int code);

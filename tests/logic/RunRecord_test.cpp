@@ -24,6 +24,8 @@ const char* const kRecord = "C:\\Talvo\\TalvoInstall.log";
 const char* const kOlderRecord = "C:\\Talvo\\TalvoInstall.alt.log";
 const char* const kBom = "\xEF\xBB\xBF";
 const std::string kHeader = "==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD, Ordner: C:\\Talvo ====";
+// Before the first change, when the script names files on the CD.
+const Lines kCdRead = {"Prüfe die Dateien der CD, bitte warten"};
 const Lines kUpdatesStart = {"", "Starte Programm-Update, bitte warten", "",
                              "Schließen Sie die nach dem Vorgang erscheinende Updatemeldung", ""};
 const Lines kAddOnsStart = {"", "Starte Add-On-Pakete, bitte warten", ""};
@@ -97,7 +99,7 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          "[Updates]\r\nPatch.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nb.txt\r\nfehlt.txt\r\n"
          "[Add-Ons]\r\nlok.tad\r\n[Delete]\r\nalt.dat\r\nweg.dat\r\n",
          Lines{"==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD (TALVO_CD11), Ordner: C:\\Talvo ===="} +
-             kUpdatesStart +
+             kCdRead + kUpdatesStart +
              Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
                    "Gestartet: C:\\Talvo\\TalvoUpdate.exe C:\\Talvo\\u1.upd", "", "Starte u1.upd", "",
                    "Ordner angelegt: C:\\Talvo\\Strecken", "Ordner angelegt: C:\\Talvo\\Strecken\\Nord",
@@ -114,7 +116,7 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
              os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {2, {}});
          },
          "[Updates]\r\nu1.upd\r\n[Add-Ons]\r\n",
-         Lines{kHeader} + kUpdatesStart +
+         Lines{kHeader} + kCdRead + kUpdatesStart +
              Lines{"Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
                    "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe", ""} +
              kAddOnsStart + Ending("Installation abgebrochen")},

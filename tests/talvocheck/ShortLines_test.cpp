@@ -29,6 +29,12 @@ public:
         report_->line(line);
         entry_.clear();
     }
+    void fixedCopyLine(const ReportLine& line) override
+    {
+        entry_ = line.text;
+        report_->fixedCopyLine(line);
+        entry_.clear();
+    }
     void end(const ReportTotals& totals) override { report_->end(totals); }
 
     struct Shown {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "install/CdReading.h"
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
@@ -354,6 +355,37 @@ TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
     EXPECT_TRUE(ReadTextFile(full + "\\alt.dat") == old) << "the old target is intact";
     EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\neu.dat").error, ERROR_DISK_FULL);
     EXPECT_EQ(FileNames(full), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
+}
+
+// Runs on the scratched CD that tests/win32/on-scratched-cd.sh maps as the CD-ROM drive named in
+// TALVO_SCRATCHED_CD: Strecken\kratzer.str (300,000 bytes) cannot be read past its first 64 KiB,
+// Strecken\gut.str reads whole. Wine's CopyFileW reports the copy of the first done, cut short.
+TEST_F(Win32Files, ScratchedCdNeverReplacesAFileWithAShortCopy)
+{
+    const char* drive = std::getenv("TALVO_SCRATCHED_CD");
+    if (drive == nullptr) {
+        GTEST_SKIP() << "needs the scratched CD that on-scratched-cd.sh maps";
+    }
+    const std::string cd = drive;
+    ASSERT_EQ(GetDriveTypeW(WideName(cd).c_str()), static_cast<UINT>(DRIVE_CDROM));
+    const std::string scratched = cd + "Strecken\\kratzer.str";
+    const std::string good = cd + "Strecken\\gut.str";
+    const std::string old(150000, 'a');
+    WriteTextFile(folder / "kratzer.str", old);
+
+    EXPECT_EQ(os.copyFile(scratched, folder / "kratzer.str").error, kErrorUnreadable);
+    EXPECT_TRUE(ReadTextFile(folder / "kratzer.str") == old) << "the old target is intact";
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"kratzer.str"}) << "no temporary file";
+    EXPECT_TRUE(os.copyFile(good, folder / "gut.str").ok());
+    EXPECT_TRUE(ReadTextFile(folder / "gut.str") == std::string(300000, 'g'));
+
+    // The look's read finds the damage before the run copies anything.
+    std::vector<char> buffer;
+    const auto readAll = [&](const std::string& path) {
+        return ReadToEnd(os, path, os.fileSize(path), buffer, [](std::size_t) { return true; });
+    };
+    EXPECT_EQ(readAll(scratched), ReadOutcome::Unreadable);
+    EXPECT_EQ(readAll(good), ReadOutcome::Whole);
 }
 
 }  // namespace

@@ -287,6 +287,7 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     const std::string header = ", TalvoInstall , CD: " + cd + ", Ordner: " + folder + " ====";
     const auto run = [&](const char* replaced) {
         return std::vector<std::string>{
+            "Prüfe die Dateien der CD, bitte warten",
             "",
             "Starte Programm-Update, bitte warten",
             "",

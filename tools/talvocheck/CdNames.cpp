@@ -1,7 +1,6 @@
 #include "tools/talvocheck/CdNames.h"
 
-#include <deque>
-#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/UnicodeCase.h"
@@ -18,42 +17,25 @@ struct Folder {
     std::vector<std::string> parts;  // below the CD's root
 };
 
-// Real folders first, depth first in the listing's order; the folders behind links after them,
-// so that a link to a folder of the CD finds it visited under its own name. A folder already
-// visited, by a link to itself or to a parent among others, is not entered again: two such links
-// would otherwise double the walk at every level.
+// Depth first in the listing's order. A link is named and not followed: a link to "/" would walk
+// the whole file system. A folder reached twice all the same (a bind mount of a parent) is not
+// entered again.
 class Walker {
 public:
     Walker(const FileTree& files, CdNames& names) : files_(files), names_(names) {}
 
     void walkAll(const Folder& root)
     {
-        if (const std::optional<HostFileId> id = files_.identify(root.host)) {
-            visited_.emplace(*id, root.shown);
-        }
-        walk(root);
-        while (!links_.empty()) {
-            const Folder link = std::move(links_.front());
-            links_.pop_front();
-            if (enter(link)) {
-                walk(link);
-            }
+        if (enter(root)) {
+            walk(root);
         }
     }
 
 private:
-    // False for a folder visited already, which is then named as a loop.
     bool enter(const Folder& folder)
     {
         const std::optional<HostFileId> id = files_.identify(folder.host);
-        if (!id) {
-            return true;  // the listing tells it cannot be read
-        }
-        const auto [place, added] = visited_.emplace(*id, folder.shown);
-        if (!added) {
-            names_.linkLoops.push_back({folder.shown, place->second});
-        }
-        return added;
+        return !id || visited_.insert(*id).second;  // without one, the listing tells it cannot be read
     }
 
     void walk(const Folder& folder)
@@ -67,16 +49,18 @@ private:
         std::unordered_map<std::string, std::size_t> byWindowsName;
         std::vector<std::vector<std::string>> groups;
         for (const HostEntry& entry : *entries) {
-            const std::string shown = JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name));
-            if (const std::optional<std::string> name = HostNameAsUtf8(entry.name)) {
-                const std::string key = FoldCase(WithoutTrailingBlanksAndDots(*name));
-                if (!key.empty()) {
-                    const auto [place, added] = byWindowsName.emplace(key, groups.size());
-                    if (added) {
-                        groups.emplace_back();
-                    }
-                    groups[place->second].push_back(shown);
+            const std::string name = HostNameShown(entry.name);
+            const std::string shown = JoinHostPath(folder.shown, name);
+            const std::string key = FoldCase(WithoutTrailingBlanksAndDots(name));
+            if (!key.empty()) {
+                const auto [place, added] = byWindowsName.emplace(key, groups.size());
+                if (added) {
+                    groups.emplace_back();
                 }
+                groups[place->second].push_back(shown);
+            }
+            if (entry.link) {
+                names_.links.push_back(shown);
             }
         }
         for (std::vector<std::string>& group : groups) {
@@ -86,20 +70,18 @@ private:
         }
         for (const HostEntry& entry : *entries) {
             std::vector<std::string> parts = folder.parts;
-            parts.push_back(HostNameAsUtf8(entry.name).value_or(entry.name));
-            if (!files_.burned()) {
+            parts.push_back(HostNameShown(entry.name));
+            if (!files_.burned() && !entry.link) {
                 for (const BurnRisk::Kind kind : BurnRisksOf(parts, entry.directory)) {
                     names_.burned.push_back({kind, parts, JoinHostPath(folder.shown, parts.back()), entry.directory});
                 }
             }
-            if (!entry.directory) {
+            if (!entry.directory || entry.link) {
                 continue;
             }
-            Folder below{JoinHostPath(folder.host, entry.name),
-                         JoinHostPath(folder.shown, HostNameAsUtf8(entry.name).value_or(entry.name)), std::move(parts)};
-            if (entry.link) {
-                links_.push_back(std::move(below));
-            } else if (enter(below)) {
+            Folder below{JoinHostPath(folder.host, entry.name), JoinHostPath(folder.shown, parts.back()),
+                         std::move(parts)};
+            if (enter(below)) {
                 walk(below);
             }
         }
@@ -107,8 +89,7 @@ private:
 
     const FileTree& files_;
     CdNames& names_;
-    std::map<HostFileId, std::string> visited_;  // each folder's identity, and where it was first found
-    std::deque<Folder> links_;
+    std::set<HostFileId> visited_;
 };
 
 }  // namespace

@@ -9,9 +9,9 @@
 namespace talvo::check {
 
 // What only the CD folder as a whole shows, before it is burnt: names that the author's disk
-// keeps apart but the CD and Windows take for one, folders that cannot be read, and folder links
-// that lead to a folder the walk has been in already. Paths as the author typed the CD folder
-// ("cd/Strecken"), in UTF-8.
+// keeps apart but the CD and Windows take for one, folders that cannot be read, links, which a
+// burned CD does not hold, and names that burning changes. Paths as the author typed the CD folder ("cd/Strecken"), in
+// UTF-8 (names that are none as Windows shows them).
 struct CdNames {
     struct Collision {
         std::vector<std::string> paths;  // in the listing's order
@@ -19,10 +19,6 @@ struct CdNames {
     struct Unreadable {
         std::string hostPath;
         std::string shown;
-    };
-    struct LinkLoop {
-        std::string link;
-        std::string leadsTo;  // the folder it shows again, as first found
     };
     // A name that burning changes, or a folder it leaves out.
     struct Burned {
@@ -33,12 +29,12 @@ struct CdNames {
     };
     std::vector<Collision> collisions;
     std::vector<Unreadable> unreadable;
-    std::vector<LinkLoop> linkLoops;
+    std::vector<std::string> links;
     std::vector<Burned> burned;  // none for an image, which is burned already
 };
 
 // Walks the CD folder `hostRoot` of `files`, shown below `typedRoot`: each real folder once,
-// whatever links lead to it.
+// following no link.
 CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot);
 
 }  // namespace talvo::check

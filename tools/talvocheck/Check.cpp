@@ -1,6 +1,7 @@
 #include "tools/talvocheck/Check.h"
 
 #include <deque>
+#include <memory>
 
 #include "install/InstallationRun.h"
 #include "install/ScriptReader.h"
@@ -9,6 +10,7 @@
 #include "tools/talvocheck/DryRunOs.h"
 #include "tools/talvocheck/DryRunWindow.h"
 #include "tools/talvocheck/Findings.h"
+#include "tools/talvocheck/FixedCopy.h"
 #include "tools/talvocheck/ScriptFacts.h"
 
 namespace talvo::check {
@@ -33,6 +35,8 @@ public:
               writer_(writer),
               totals_(totals)
     {}
+
+    bool stopsForTheFileForm() const { return findings_.stopsForTheFileForm(); }
 
     void lineDone(LineRecord&& record)
     {
@@ -100,9 +104,52 @@ private:
     std::deque<ReportLine> held_;
 };
 
-}  // namespace
+// The findings of the script as its corrected copy reads, each with a note of why it stands
+// apart, for the writer's view of that copy; the copy's lines and summary are not the script's.
+class FixedCopyFindings : public ReportWriter {
+public:
+    explicit FixedCopyFindings(ReportWriter& writer) : writer_(writer) {}
 
-int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& writer)
+    void begin(const ReportHeader&) override {}
+    void line(const ReportLine& line) override
+    {
+        if (line.findings.empty()) {
+            return;
+        }
+        ReportLine shown = line;
+        for (Finding& finding : shown.findings) {
+            finding.notes.push_back(
+                {"found in the copy that --fixed FILE writes: it stands once the error at line 1 is "
+                 "fixed",
+                 std::nullopt});
+        }
+        writer_.fixedCopyLine(shown);
+    }
+    void fixedCopyLine(const ReportLine&) override {}
+    void end(const ReportTotals&) override {}
+
+private:
+    ReportWriter& writer_;
+};
+
+std::shared_ptr<const std::string> ReadWhole(ByteSource& source)
+{
+    auto bytes = std::make_shared<std::string>();
+    char buffer[64 * 1024];
+    while (const std::size_t count = source.read(buffer, sizeof buffer)) {
+        bytes->append(buffer, count);
+    }
+    return bytes;
+}
+
+// Carries out the run once and reports its lines to `writer`: over the script, or with
+// `instead` over the bytes that stand in for it. A script that cannot be read ends the report.
+struct Pass {
+    bool stopsForTheFileForm = false;
+};
+
+Pass RunPass(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& writer, ReportTotals& totals,
+             const std::shared_ptr<const std::string>& instead)
 {
     ReportHeader header;
     header.cdPath = paths.cdPath();
@@ -111,7 +158,6 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     header.scriptGiven = given.script;
     header.installPath = paths.installPath();
     header.installGiven = given.install;
-    ReportTotals totals;
 
     std::optional<LineStream> stream;
     std::int64_t nextUnread = 1;
@@ -124,6 +170,9 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     DryRunEvents events(paths, record);
     // The run opens its script at the source folder it is given, as this does.
     header.scriptPath = os.currentDirectory() + "\\data.txt";
+    if (instead) {
+        os.readInstead(header.scriptPath, instead);
+    }
     ScriptFacts facts;
     try {
         facts = ScanScript(*os.openQuietly(header.scriptPath));
@@ -133,11 +182,12 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
         header.failure = totals.failure;
         writer.begin(header);
         writer.end(totals);
-        return totals.exitStatus();
+        return {};
     }
     writer.begin(header);
 
-    const CdNames names = ScanCdNames(paths.cdFiles(), paths.cdHostFolder(), given.cd);
+    // What concerns the CD folder as a whole is the same for the copy: the script's run names it.
+    const CdNames names = instead ? CdNames{} : ScanCdNames(paths.cdFiles(), paths.cdHostFolder(), given.cd);
     stream.emplace(os, header.scriptPath, paths, facts, names, header.lineCount, writer, totals);
     try {
         RunInstallation(os, window, paths.installPath(), &events);
@@ -154,6 +204,33 @@ int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& w
     totals.ranSections = record.ranSections;
     totals.completionLine = record.completionLine;
     totals.installerRecord = record.installerRecord;
+    return {stream->stopsForTheFileForm()};
+}
+
+}  // namespace
+
+int CheckCd(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& writer)
+{
+    ReportTotals totals;
+    const Pass pass = RunPass(paths, given, writer, totals, nullptr);
+    if (totals.failure) {
+        return totals.exitStatus();
+    }
+    // An error that stops the installer at line 1 hides every other mistake: the rest is checked
+    // as the corrected copy reads, which mends that error.
+    if (pass.stopsForTheFileForm) {
+        DryRunRecord quiet([](LineRecord&&) {});
+        DryRunOs os(paths, quiet);
+        FixedScript fixed = FixScript(*ReadWhole(*os.openQuietly(os.currentDirectory() + "\\data.txt")));
+        if (!fixed.refusal) {
+            FixedCopyFindings copyFindings(writer);
+            ReportTotals copyTotals;
+            RunPass(paths, given, copyFindings, copyTotals,
+                    std::make_shared<const std::string>(std::move(fixed.bytes)));
+            totals.errors += copyTotals.errors;
+            totals.warnings += copyTotals.warnings;
+        }
+    }
     writer.end(totals);
     return totals.exitStatus();
 }

@@ -89,6 +89,9 @@ public:
     virtual ~ReportWriter() = default;
     virtual void begin(const ReportHeader& header) = 0;
     virtual void line(const ReportLine& line) = 0;
+    // After the lines: a line of the script as its corrected copy reads, with its findings, where
+    // an error at line 1 stops the installer before the rest.
+    virtual void fixedCopyLine(const ReportLine& line) = 0;
     virtual void end(const ReportTotals& totals) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "tools/talvocheck/DryRunOs.h"
 
+#include <algorithm>
+
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "tools/talvocheck/FileTree.h"
@@ -15,6 +17,23 @@ std::string ParentOf(const std::string& path)
     const auto last = trimmed.find_last_of("\\/");
     return last == std::string::npos ? std::string() : trimmed.substr(0, last);
 }
+
+class TextSource : public ByteSource {
+public:
+    explicit TextSource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, bytes_->size() - at_);
+        std::copy_n(bytes_->data() + at_, count, buffer);
+        at_ += count;
+        return count;
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -301,6 +320,9 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
     if (TooLongForWindows(path)) {
         throw InOutError(kNameTooLong);
     }
+    if (instead_ && paths_.resolve(path).key == insteadKey_) {
+        return std::make_unique<TextSource>(instead_);
+    }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {
         throw InOutError(host.error);
@@ -310,6 +332,12 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
         throw InOutError(kErrorAccessDenied);
     }
     return file;
+}
+
+void DryRunOs::readInstead(const std::string& path, std::shared_ptr<const std::string> bytes)
+{
+    insteadKey_ = paths_.resolve(path).key;
+    instead_ = std::move(bytes);
 }
 
 }  // namespace talvo::check

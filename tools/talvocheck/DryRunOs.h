@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 
 #include "platform/OsServices.h"
@@ -59,6 +60,9 @@ public:
 
     // Opens a file without recording it, for the checker's own look at the script.
     std::unique_ptr<ByteSource> openQuietly(const std::string& path);
+    // The file at `path` reads as `bytes` from now on: the run over the script as its corrected
+    // copy reads.
+    void readInstead(const std::string& path, std::shared_ptr<const std::string> bytes);
     bool isReadOnly(const std::string& path);
 
 private:
@@ -91,6 +95,8 @@ private:
         std::size_t overlayCount;  // the overlay's size when `change` was last looked for
     };
     std::unordered_map<std::string, Known> known_;
+    std::string insteadKey_;  // by DryRunPaths key
+    std::shared_ptr<const std::string> instead_;
 };
 
 }  // namespace talvo::check

@@ -109,6 +109,10 @@ DryRunPaths::Walk DryRunPaths::walk(const Located& where) const
             result.unreadable = !index.readable();
             break;
         }
+        if (entry->link && where.place == Located::Place::Cd) {
+            result.link = true;
+            break;
+        }
         result.hostPath = JoinHostPath(*result.hostPath, entry->name);
         result.last = entry;
         ++result.resolved;
@@ -142,6 +146,12 @@ std::optional<std::string> DryRunPaths::unreadableFolderOn(const std::string& wi
     }
     const Walk found = walk(where);
     return found.unreadable ? found.hostPath : std::nullopt;
+}
+
+bool DryRunPaths::linkOn(const std::string& windowsPath) const
+{
+    const Located where = locate(windowsPath);
+    return where.place == Located::Place::Cd && walk(where).link;
 }
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const

@@ -84,6 +84,10 @@ public:
     // below it cannot be told; none when every folder on the way could be read.
     std::optional<std::string> unreadableFolderOn(const std::string& windowsPath) const;
 
+    // True where a link of the CD folder stands on the way to a path of the CD or at it: a burned
+    // CD holds no link that Windows reads, so the dry run follows none and finds nothing there.
+    bool linkOn(const std::string& windowsPath) const;
+
 private:
     struct Walk {
         const FileTree* tree = nullptr;
@@ -91,6 +95,7 @@ private:
         std::size_t resolved = 0;  // parts found
         const HostEntry* last = nullptr;
         bool unreadable = false;  // stopped at a folder that cannot be listed
+        bool link = false;        // stopped at a link, which is not followed
     };
     Walk walk(const Located& where) const;
     struct Known {

@@ -30,6 +30,7 @@ public:
     }
     void pump() override {}
     void answerSentMessages() override {}
+    bool endRequested() override { return false; }
 
 private:
     DryRunRecord& record_;

@@ -24,6 +24,9 @@ const char* const kSaveWithCrLf = "save it with CR LF line ends, or let --fixed 
 // What follows when line 1 fails for a cause that a finding of its own names.
 const char* const kHeaderFails =
     "so line 1 is not exactly \"[Updates]\": the installer stops at once, installing nothing";
+// Where Talvo is installed most often, a folder longer than the stand-in: a path that fits under
+// the one can be too long under the other.
+const char* const kUsualInstallFolder = "C:\\Program Files (x86)\\Talvo";
 // Markers shown in the script, before the run: so many displaced ones are named, the rest counted.
 constexpr std::size_t kDisplacedNamed = 3;
 
@@ -249,13 +252,34 @@ void FindingsBuilder::checkEncoding(ReportLine& line)
     if (!HasHighBytes(bytes)) {
         return;
     }
+    // One mistake, one error: the file was saved so once. The first such line has the finding,
+    // each further one a note of it.
+    utf8Line_ = true;
+    if (utf8Named_) {
+        return;
+    }
+    utf8Named_ = true;
     const std::string read = Cp1252ToUtf8(bytes);
     const std::optional<std::string> meant = Utf8AsCp1252Shown(bytes);
     const auto high = std::find_if(line.text.begin() + static_cast<std::ptrdiff_t>(skipped), line.text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    Finding& finding = add(line, Severity::Error, "utf-8", "the line is UTF-8: the installer reads " + Shown(read),
-                           static_cast<std::size_t>(high - line.text.begin()));
+    Finding& finding =
+        add(line, Severity::Error, "utf-8", "the file is saved as UTF-8: the installer reads " + Shown(read),
+            static_cast<std::size_t>(high - line.text.begin()));
     AddNote(finding, "meant as " + Shown(meant ? Cp1252ToUtf8(*meant) : read) + ": the installer reads Windows-1252");
+    for (std::size_t i = 1; i < facts_.highLines.size(); ++i) {
+        const ScriptFacts::HighLine& further = facts_.highLines[i];
+        std::string shown = Shown(Cp1252ToUtf8(further.start));
+        if (further.cut) {
+            shown += "...";
+        }
+        finding.notes.push_back({"the installer reads " + shown + " here too",
+                                 Place{further.line, further.editorLine, further.column, {}}});
+    }
+    const auto kept = static_cast<std::int64_t>(facts_.highLines.size());
+    if (facts_.highLineCount > kept) {
+        AddNote(finding, "and so on " + Plural(static_cast<std::size_t>(facts_.highLineCount - kept), "more line"));
+    }
     finding.fix = kSaveAsAnsi;
     utf8Finding_ = line.findings.size() - 1;
 }
@@ -468,6 +492,28 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
     NoteLogged(*finding, logged);
 }
 
+// A path of the installation folder that Windows takes here but would refuse in the usual, longer
+// installation folder.
+void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& target, const char* change)
+{
+    const std::string& folder = paths_.installPath();
+    if (PathLength(folder) >= PathLength(kUsualInstallFolder) ||
+        paths_.locate(target).place != Located::Place::Install || TooLongForWindows(target)) {
+        return;
+    }
+    const std::string there = kUsualInstallFolder + target.substr(folder.size());
+    if (!TooLongForWindows(there)) {
+        return;
+    }
+    Finding& finding =
+        add(entry, Severity::Warning, "path-near-limit", Shown(entry.text) + " is too long under Program Files");
+    AddNote(finding, "it has " + std::to_string(PathLength(target)) + " characters under " + folder + ", " +
+                         std::to_string(PathLength(there)) + " under " + kUsualInstallFolder);
+    AddNote(finding, "more than the " + std::to_string(kMaxFilePath) + " Windows allows: there the " + change +
+                         " fails (\"Pfad zu lang\")");
+    finding.fix = "shorten the path";
+}
+
 // A source on the CD that is a folder, a FIFO or a device rather than a file.
 bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::string& path,
                                const LoggedFailure* logged)
@@ -491,7 +537,7 @@ bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::s
 // the CD. Then the missing file is a note of the line's UTF-8 finding.
 bool FindingsBuilder::followsFromUtf8(ReportLine& entry, const std::string& path, const LoggedFailure* logged)
 {
-    if (!utf8Finding_ || path.size() < entry.text.size() ||
+    if (!utf8Line_ || path.size() < entry.text.size() ||
         path.compare(path.size() - entry.text.size(), std::string::npos, entry.text) != 0) {
         return false;
     }
@@ -499,9 +545,12 @@ bool FindingsBuilder::followsFromUtf8(ReportLine& entry, const std::string& path
     if (!meant || !onCd(path.substr(0, path.size() - entry.text.size()) + *meant)) {
         return false;
     }
-    Finding& cause = entry.findings[*utf8Finding_];
-    AddNote(cause, "so the installer looks for " + Quoted(path) + ", which is not on the CD");
-    NoteLogged(cause, logged);
+    // On a further line the one finding has its note already.
+    if (utf8Finding_) {
+        Finding& cause = entry.findings[*utf8Finding_];
+        AddNote(cause, "so the installer looks for " + Quoted(path) + ", which is not on the CD");
+        NoteLogged(cause, logged);
+    }
     return true;
 }
 
@@ -536,7 +585,11 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 if (sourcesMatter) {
                     missing(entry, "missing-source", what, copy->source, logged);
                 }
-            } else if (!(sourcesMatter && notAFile(entry, what, copy->source, logged)) && logged != nullptr) {
+            } else if (sourcesMatter && notAFile(entry, what, copy->source, logged)) {
+                // A source that is no file is the mistake; how its copy ends follows from it.
+            } else if (logged == nullptr) {
+                checkNearLimit(entry, copy->target, "copy");
+            } else {
                 std::string detail;
                 const std::string why = whyRefused(logged->error, copy->target, copy->source, detail);
                 Finding& finding =
@@ -588,7 +641,9 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                                        Shown(entry.text) + " is deleted after the update section copies it");
                 finding.notes.push_back({"the copy is here", placeOfLine(removal->copiedByLine)});
                 AddNote(finding, "the installer deletes " + Quoted(removal->file));
-            } else if (logged != nullptr) {
+            } else if (logged == nullptr) {
+                checkNearLimit(entry, removal->file, "delete");
+            } else {
                 std::string detail;
                 const std::string why = whyRefused(logged->error, removal->file, removal->file, detail);
                 Finding& finding =
@@ -598,6 +653,11 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 }
                 NoteLogged(finding, logged);
             }
+        } else if (const auto* failure = std::get_if<LoggedFailure>(&action);
+                   failure != nullptr && failure->error == kErrorUnreadable) {
+            // The look found the file unreadable; the run leaves it out without asking the system.
+            NoteLogged(add(entry, Severity::Error, "unreadable", Shown(entry.text) + " cannot be read to its end"),
+                       failure);
         } else if (const auto* box = std::get_if<ErrorBox>(&action)) {
             stopped_ = true;
             if (headerAccepted_) {
@@ -634,6 +694,7 @@ void FindingsBuilder::check(ReportLine& line)
     editor_.add(line.number(), line.text);
     line.editorLine = editor_.editorLineOf(line.number());
     utf8Finding_.reset();
+    utf8Line_ = false;
     if (line.number() == 1) {
         checkHeader(line);
     }
@@ -731,10 +792,10 @@ std::vector<Finding> FindingsBuilder::cdFindings() const
             found.push_back(std::move(finding));
         }
     }
-    for (const CdNames::LinkLoop& loop : names_.linkLoops) {
-        Finding finding{
-            Severity::Warning, "folder-link-loop", "the link leads to a folder checked already", at(loop.link), {}, {}};
-        finding.notes.push_back({"it is here; the link is not followed", at(loop.leadsTo)});
+    for (const std::string& link : names_.links) {
+        Finding finding{Severity::Warning, "link", "a link, which a CD does not hold: not followed", at(link), {}, {}};
+        AddNote(finding, "a burned CD holds no links that Windows reads: the installer finds nothing here");
+        finding.fix = "put the file or folder itself here";
         found.push_back(std::move(finding));
     }
     for (Finding& finding : burned_.unnamed()) {

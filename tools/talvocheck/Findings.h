@@ -29,6 +29,9 @@ public:
     void checkEnd(ReportLine& last);
     // The findings at paths of the CD, once the run has ended.
     std::vector<Finding> cdFindings() const;
+    // True once line 1 has failed for a cause that the corrected copy mends (LF line ends, a
+    // byte-order mark, UTF-16): the installer then stops before the rest of the script.
+    bool stopsForTheFileForm() const { return !headerAccepted_ && (headerFailsElsewhere_ || facts_.savedAsUtf16); }
 
 private:
     Finding& add(ReportLine& line, Severity severity, const char* code, std::string text, std::size_t offset = 0);
@@ -50,6 +53,7 @@ private:
     void checkActions(ReportLine& entry, bool sourcesMatter);
     void checkRefused(ReportLine& entry, const RefusedEntry& refused, const LoggedFailure* logged);
     void checkBurnedNames(ReportLine& entry);
+    void checkNearLimit(ReportLine& entry, const std::string& target, const char* change);
 
     const DryRunPaths& paths_;
     const ScriptFacts& facts_;
@@ -60,6 +64,8 @@ private:
     std::set<std::int64_t> displaced_;          // exact markers that an earlier finding has named
     std::int64_t lineCount_;
     std::optional<std::size_t> utf8Finding_;  // of the line being checked
+    bool utf8Line_ = false;                   // the line being checked is one that UTF-8 changed
+    bool utf8Named_ = false;                  // the one finding for a file saved as UTF-8 is made
     bool headerAccepted_ = false;
     bool addOnsFound_ = false;
     bool stopped_ = false;

@@ -80,10 +80,33 @@ FixedScript FromUtf8(const std::string& text)
     return fixed;
 }
 
+// What a file is whose encoding no copy can carry over whole; none for one that can be converted.
+const char* Unconvertible(const std::string& bytes)
+{
+    if (bytes.compare(0, 4, std::string("\xFF\xFE\0\0", 4)) == 0 ||
+        bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0) {
+        return "UTF-32, which this copy does not convert";
+    }
+    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) != 0) {
+        return nullptr;
+    }
+    const std::string rest = bytes.substr(kUtf8Bom.size());
+    if (StartsAsUtf16(rest)) {
+        return "a UTF-8 byte-order mark followed by UTF-16 or UTF-32, two encodings in one file";
+    }
+    if (!Utf8AsCp1252Shown(rest)) {
+        return "a UTF-8 byte-order mark followed by bytes that are no UTF-8";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FixedScript FixScript(const std::string& bytes)
 {
+    if (const char* what = Unconvertible(bytes)) {
+        return {{}, FixedScript::Refusal{0, 0, false, what}};
+    }
     std::string text = bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? bytes.substr(kUtf8Bom.size()) : bytes;
     bool utf8 = false;
     if (StartsAsUtf16(bytes)) {

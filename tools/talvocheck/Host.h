@@ -31,12 +31,23 @@ extern const char* const kHostSeparators;
 // A host file name as the installer sees it, in UTF-8; no value when it is no text Windows could
 // hold (bytes that are no UTF-8 on Linux).
 std::optional<std::string> HostNameAsUtf8(const std::string& name);
+// A host file name as Windows shows it, in valid UTF-8 whatever the host holds: on Linux each
+// piece of bytes that is no UTF-8 is U+FFFD, as Wine converts the name, so that both builds show
+// and compare the same names; on Windows a lone surrogate half is U+FFFD.
+std::string HostNameShown(const std::string& name);
 // The command line's arguments after the program's name, as UTF-8.
 std::vector<std::string> HostArguments(int argc, char** argv);
 // Opens a host file with a mode of std::fopen.
 std::FILE* OpenHostFile(const std::string& path, const char* mode);
-// Readies the standard output for the UTF-8 report (on Windows: the console's code page).
-void PrepareHostOutput();
+// Writes `bytes` to a new file beside `path` and then moves it into place, so that a write that
+// fails leaves a file there as it was. The system's reason when it fails.
+std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes);
+
+// Where the report and the messages go. A console (on Windows) gets the text through its wide
+// call, which reads right in any code page; a file, a pipe or a terminal gets UTF-8.
+enum class HostStream { Output, Errors };
+void WriteHostText(HostStream stream, const std::string& text);
+void FlushHostText(HostStream stream);
 // True for an existing folder.
 bool HostFolderExists(const std::string& path);
 // True when both paths name one existing file.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
@@ -13,7 +15,100 @@
 namespace talvo::check {
 
 namespace {
+
 using UniqueDir = UniqueHandle<DIR*, closedir>;
+using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
+
+// The range that the byte after a lead byte must fall in, from Unicode's table of well-formed
+// UTF-8 byte sequences: the other ranges would give overlong forms, surrogate halves or codes
+// beyond U+10FFFF.
+std::pair<unsigned char, unsigned char> SecondByteRange(unsigned char lead)
+{
+    switch (lead) {
+    case 0xE0: return {0xA0, 0xBF};
+    case 0xED: return {0x80, 0x9F};
+    case 0xF0: return {0x90, 0xBF};
+    case 0xF4: return {0x80, 0x8F};
+    default: return {0x80, 0xBF};
+    }
+}
+
+// One character of a host name as Wine 8 converts Unix names for TalvoCheck.exe, measured on
+// names that are no UTF-8: a byte that can begin no character is one U+FFFD; a sequence whose
+// second byte is out of its range is one U+FFFD for both bytes; one cut by a byte that continues
+// nothing is one U+FFFD for what came before that byte; and one that the name ends inside is one
+// U+FFFD for the rest of the name. `at` moves past the bytes read.
+char32_t DecodeAsWineDoes(const std::string& name, std::size_t& at)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto lead = static_cast<unsigned char>(name[at]);
+    const std::size_t length = Utf8SequenceLength(name[at]);
+    ++at;
+    if (length == 1) {
+        return lead;
+    }
+    if (length == 0) {
+        return kReplacement;
+    }
+    if (name.size() - at < length - 1) {
+        at = name.size();
+        return kReplacement;
+    }
+    const auto continues = [&](std::size_t offset) {
+        return (static_cast<unsigned char>(name[offset]) & 0xC0) == 0x80;
+    };
+    const auto [low, high] = SecondByteRange(lead);
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t taken = 1; taken < length; ++taken) {
+        if (!continues(at)) {
+            return kReplacement;
+        }
+        const auto byte = static_cast<unsigned char>(name[at++]);
+        if (taken == 1 && (byte < low || byte > high)) {
+            return kReplacement;
+        }
+        code = (code << 6) | (byte & 0x3Fu);
+    }
+    return code;
+}
+
+// A temporary file that goes again unless it has taken its target's place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!placed_) {
+            unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return path_; }
+    void placed() { placed_ = true; }
+
+private:
+    std::string path_;
+    bool placed_ = false;
+};
+
+// The permissions a new file gets, or those of the file it replaces.
+mode_t ModeFor(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::FILE* StreamOf(HostStream stream)
+{
+    return stream == HostStream::Output ? stdout : stderr;
+}
+
 }  // namespace
 
 const char* const kHostSeparators = "/";
@@ -64,6 +159,16 @@ std::optional<std::string> HostNameAsUtf8(const std::string& name)
     return name;
 }
 
+std::string HostNameShown(const std::string& name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        AppendUtf8(shown, DecodeAsWineDoes(name, at));
+    }
+    return shown;
+}
+
 std::vector<std::string> HostArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -74,8 +179,46 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
-void PrepareHostOutput()
-{}
+std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".talvocheck-XXXXXX";
+    const mode_t mode = ModeFor(path);
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        return std::string(std::strerror(errno));
+    }
+    TemporaryFile temporary(pattern);
+    UniqueFile file(fdopen(descriptor, "wb"));
+    if (!file) {
+        const int error = errno;
+        close(descriptor);
+        return std::string(std::strerror(error));
+    }
+    // A full disk may show only when the last buffer goes out, or when the file system writes it.
+    if (fchmod(descriptor, mode) != 0 || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0 || fsync(descriptor) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    // Written and on the disk: closing it can lose nothing more.
+    file.reset();
+    if (rename(temporary.path().c_str(), path.c_str()) != 0) {
+        return std::string(std::strerror(errno));
+    }
+    temporary.placed();
+    return std::nullopt;
+}
+
+void WriteHostText(HostStream stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), StreamOf(stream));
+}
+
+void FlushHostText(HostStream stream)
+{
+    std::fflush(StreamOf(stream));
+}
 
 bool HostFolderExists(const std::string& path)
 {

@@ -5,8 +5,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/UniqueHandle.h"
+#include "platform/Utf8.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 
@@ -35,6 +37,96 @@ HANDLE OpenWithoutAccess(const std::string& path)
                             : CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
+// The system's words for an error number, in the user's language, without the line end.
+std::string SystemReason(DWORD error)
+{
+    wchar_t text[512] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text / sizeof text[0], nullptr);
+    std::string reason = Utf8FromWide(WideView(text, length));
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "error " + std::to_string(error) : reason;
+}
+
+// A temporary file that goes again unless it has taken its target's place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(WideString path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!placed_) {
+            DeleteFileW(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const WideString& path() const { return path_; }
+    void placed() { placed_ = true; }
+
+private:
+    WideString path_;
+    bool placed_ = false;
+};
+
+// What goes to a console is gathered and given to it in UTF-16, whole characters only; everything
+// else goes out as the C runtime's stream.
+class ConsoleText {
+public:
+    explicit ConsoleText(DWORD handle) : handle_(GetStdHandle(handle))
+    {
+        DWORD mode = 0;
+        console_ = handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr && GetConsoleMode(handle_, &mode) != FALSE;
+    }
+    bool console() const { return console_; }
+
+    void write(const std::string& text)
+    {
+        pending_ += text;
+        // A report can be long: give it out in pieces, each ending at a line.
+        constexpr std::size_t kPiece = 16 * 1024;
+        if (pending_.size() >= kPiece) {
+            const std::size_t end = pending_.rfind('\n');
+            if (end != std::string::npos) {
+                give(end + 1);
+            }
+        }
+    }
+    void flush() { give(pending_.size()); }
+
+private:
+    void give(std::size_t length)
+    {
+        const WideString wide = WideText(std::string_view(pending_.data(), length));
+        pending_.erase(0, length);
+        for (std::size_t at = 0; at < wide.size();) {
+            DWORD written = 0;
+            std::size_t count = std::min<std::size_t>(wide.size() - at, 8192);
+            // A surrogate pair goes to the console whole.
+            if (at + count < wide.size() && wide[at + count - 1] >= 0xD800 && wide[at + count - 1] <= 0xDBFF) {
+                --count;
+            }
+            if (WriteConsoleW(handle_, wide.data() + at, static_cast<DWORD>(count), &written, nullptr) == FALSE ||
+                written == 0) {
+                return;
+            }
+            at += written;
+        }
+    }
+
+    HANDLE handle_;
+    bool console_ = false;
+    std::string pending_;
+};
+
+ConsoleText& ConsoleFor(HostStream stream)
+{
+    static ConsoleText output(STD_OUTPUT_HANDLE);
+    static ConsoleText errors(STD_ERROR_HANDLE);
+    return stream == HostStream::Output ? output : errors;
 }
 
 DWORD Attributes(const std::string& path)
@@ -87,6 +179,21 @@ std::optional<std::string> HostNameAsUtf8(const std::string& name)
     return name;
 }
 
+// A lone surrogate half, kept in its generalised UTF-8 form, is no character a report can show.
+std::string HostNameShown(const std::string& name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const std::optional<Utf8Character> character = DecodeUtf8(name, at);
+        const std::size_t length =
+            character ? character->length : std::max<std::size_t>(1, Utf8SequenceLength(name[at]));
+        AppendUtf8(shown, character ? character->code : 0xFFFD);
+        at += length;
+    }
+    return shown;
+}
+
 std::vector<std::string> HostArguments(int, char**)
 {
     std::vector<std::string> arguments;
@@ -104,9 +211,62 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode)
     return wide.empty() ? nullptr : _wfopen(wide.c_str(), WideText(mode).c_str());
 }
 
-void PrepareHostOutput()
+std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes)
 {
-    SetConsoleOutputCP(CP_UTF8);
+    const WideString target = Wide(path);
+    if (target.empty()) {
+        return SystemReason(ERROR_NO_UNICODE_TRANSLATION);
+    }
+    const std::size_t separator = target.find_last_of(L"\\/");
+    const WideString folder = separator == WideString::npos ? WideString(L".") : target.substr(0, separator + 1);
+    wchar_t name[MAX_PATH] = {};
+    if (GetTempFileNameW(folder.c_str(), L"tlc", 0, name) == 0) {
+        return SystemReason(GetLastError());
+    }
+    TemporaryFile temporary(name);
+    {
+        const HANDLE opened =
+            CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return SystemReason(GetLastError());
+        }
+        const UniqueKernelHandle file(opened);
+        for (std::size_t at = 0; at < bytes.size();) {
+            DWORD written = 0;
+            const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
+            if (WriteFile(file.get(), bytes.data() + at, count, &written, nullptr) == FALSE) {
+                return SystemReason(GetLastError());
+            }
+            if (written == 0) {
+                return SystemReason(ERROR_DISK_FULL);
+            }
+            at += written;
+        }
+        if (FlushFileBuffers(file.get()) == FALSE) {
+            return SystemReason(GetLastError());
+        }
+    }
+    if (MoveFileExW(name, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE) {
+        return SystemReason(GetLastError());
+    }
+    temporary.placed();
+    return std::nullopt;
+}
+
+void WriteHostText(HostStream stream, const std::string& text)
+{
+    ConsoleText& console = ConsoleFor(stream);
+    if (console.console()) {
+        console.write(text);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stream == HostStream::Output ? stdout : stderr);
+    }
+}
+
+void FlushHostText(HostStream stream)
+{
+    ConsoleFor(stream).flush();
+    std::fflush(stream == HostStream::Output ? stdout : stderr);
 }
 
 bool HostFolderExists(const std::string& path)

@@ -210,6 +210,15 @@ public:
         first_ = false;
     }
 
+    // The corrected copy's lines with findings, in an array of their own after the script's.
+    void fixedCopyLine(const ReportLine& line) override
+    {
+        out_.assign(fixedCopyOpen_ ? ",\n    " : "],\n  \"fixedCopyLines\": [\n    ");
+        fixedCopyOpen_ = true;
+        AppendLineJson(out_, line);
+        sink_(out_);
+    }
+
     void end(const ReportTotals& totals) override
     {
         const std::string fields[] = {
@@ -224,7 +233,8 @@ public:
             Field("failure", JsonOrNull(totals.failure)),
             Field("status", std::to_string(totals.exitStatus())),
         };
-        std::string out = "],\n  \"cdFindings\": [";
+        std::string out = fixedCopyOpen_ ? "" : "],\n  \"fixedCopyLines\": [";
+        out += "],\n  \"cdFindings\": [";
         for (std::size_t i = 0; i < totals.cdFindings.size(); ++i) {
             out += i == 0 ? "\n    " : ",\n    ";
             AppendFinding(out, totals.cdFindings[i]);
@@ -240,6 +250,7 @@ private:
     ReportSink sink_;
     std::string out_;  // one line's object, its room kept from line to line
     bool first_ = true;
+    bool fixedCopyOpen_ = false;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ std::unique_ptr<ReportWriter> TextReport(ReportSink sink, TextStyle style);
 std::unique_ptr<ReportWriter> JsonReport(ReportSink sink);
 
 // The JSON document's layout; a pipeline can tell by it what to expect.
-constexpr int kJsonFormatVersion = 3;
+constexpr int kJsonFormatVersion = 4;
 
 // Names shared by both forms.
 const char* SectionName(ScriptSection section);

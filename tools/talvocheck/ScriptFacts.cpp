@@ -76,7 +76,22 @@ ScriptFacts ScanScript(ByteSource& script)
     std::string lineStart;  // the first bytes of the installer's line, enough to tell a marker
     bool lineTooLong = false;
     bool afterCr = false;
+    // The installer's line as far as a finding shows it, and where its first high byte stands.
+    constexpr std::size_t kShownBytes = 400;
+    ScriptFacts::HighLine high;
+    std::string shownStart;
     const auto endInstallerLine = [&] {
+        if (high.line != 0) {
+            ++facts.highLineCount;
+            if (facts.highLines.size() < ScriptFacts::kHighLinesKept) {
+                high.cut = shownStart.size() >= kShownBytes;
+                high.start =
+                    std::string(LeadingCharacters(shownStart, CharacterCount(shownStart) - (high.cut ? 1 : 0)));
+                facts.highLines.push_back(std::move(high));
+            }
+            high = {};
+        }
+        shownStart.clear();
         if (!lineTooLong && lineStart == "[Add-Ons]") {
             facts.addOnsLines.push_back(installerLine);
         } else if (!lineTooLong && lineStart == "[Delete]") {
@@ -130,8 +145,19 @@ ScriptFacts ScanScript(ByteSource& script)
                 }
                 continue;
             }
+            // The byte-order mark is no character an editor shows.
+            const bool inBom = offset < kUtf8Bom.size() && facts.start.size() == offset + 1 &&
+                               kUtf8Bom.substr(0, facts.start.size()) == facts.start;
+            if (static_cast<unsigned char>(c) >= 0x80 && !inBom && high.line == 0) {
+                high.line = installerLine;
+                high.editorLine = editorLine;
+                high.column = columnCharacters;
+            }
+            if (shownStart.size() < kShownBytes && !inBom) {
+                shownStart += c;
+            }
             ++columnBytes;
-            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && !inBom) {
                 ++columnCharacters;
             }
             if (lineStart.size() < sizeof "[Add-Ons]") {

@@ -31,6 +31,19 @@ struct ScriptFacts {
     // the installer misses leaves unrecognised after it is known before the run gets there.
     std::vector<std::int64_t> addOnsLines;
     std::vector<std::int64_t> deleteLines;
+    // The installer's lines that hold bytes above 0x7F (a byte-order mark aside), the first few
+    // of them with where their first such byte stands and how they begin: in a file saved as
+    // UTF-8, one finding names them all.
+    struct HighLine {
+        std::int64_t line = 0;
+        std::int64_t editorLine = 0;
+        std::int64_t column = 0;  // in the characters of a file saved as UTF-8
+        std::string start;        // the line's first bytes, whole UTF-8 sequences only
+        bool cut = false;         // the line goes on after them
+    };
+    static constexpr std::size_t kHighLinesKept = 11;
+    std::vector<HighLine> highLines;
+    std::int64_t highLineCount = 0;
 };
 
 ScriptFacts ScanScript(ByteSource& script);

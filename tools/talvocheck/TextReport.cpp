@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "platform/LogText.h"
@@ -153,6 +154,10 @@ std::string Summary(const ReportTotals& totals)
 
 const char* const kCannotRead = "Result: the script cannot be read (exit status 3)\n";
 
+// Findings of one code shown in full; the rest are counted, as compilers stop at an error limit:
+// a script of a million empty add-on lines must not give a million findings to read.
+constexpr std::size_t kShownPerCode = 20;
+
 class LineByLineWriter : public ReportWriter {
 public:
     LineByLineWriter(ReportSink sink, TextStyle style) : sink_(std::move(sink)), style_(style) {}
@@ -198,6 +203,27 @@ public:
             std::visit(Describer(out_), action);
             out_ += '\n';
         }
+        for (const Finding& finding : line.findings) {
+            appendFinding(finding);
+        }
+        sink_(out_);
+    }
+
+    // Only the lines with findings, under a heading of their own.
+    void fixedCopyLine(const ReportLine& line) override
+    {
+        out_.clear();
+        if (!fixedCopyShown_) {
+            out_ += "\nOnce the error at line 1 is fixed, as the copy that --fixed FILE writes reads:\n";
+            fixedCopyShown_ = true;
+        }
+        out_ += "\nLine ";
+        out_ += std::to_string(line.number());
+        out_ += " [";
+        out_ += line.record.section ? SectionName(*line.record.section) : "-";
+        out_ += "] ";
+        AppendShown(out_, line.text);
+        out_ += '\n';
         for (const Finding& finding : line.findings) {
             appendFinding(finding);
         }
@@ -268,6 +294,7 @@ private:
     TextStyle style_;
     std::string out_;  // one line's text, its room kept from line to line
     bool failureShown_ = false;
+    bool fixedCopyShown_ = false;
 };
 
 class FindingsWriter : public ReportWriter {
@@ -297,7 +324,15 @@ public:
             appendFinding(finding);
         }
         sink_(out_);
-        anyShown_ = true;
+    }
+
+    void fixedCopyLine(const ReportLine& line) override
+    {
+        out_.clear();
+        for (const Finding& finding : line.findings) {
+            appendFinding(finding);
+        }
+        sink_(out_);
     }
 
     void end(const ReportTotals& totals) override
@@ -312,7 +347,12 @@ public:
         out_.clear();
         for (const Finding& finding : totals.cdFindings) {
             appendFinding(finding);
-            anyShown_ = true;
+        }
+        for (const auto& [code, count] : shownByCode_) {
+            if (count > kShownPerCode) {
+                out_ += script_ + ": " + NoteShown(style_) + ": " + std::to_string(count - kShownPerCode) + " more [" +
+                        code + "] findings not shown; the result counts them, --json gives them all\n";
+            }
         }
         out_ += anyShown_ ? "\n" : "";
         if (warningBox_) {
@@ -339,9 +379,14 @@ private:
         out_ += std::to_string(place.column);
     }
 
-    // The finding's one line, then its notes, as compilers give them.
+    // The finding's one line, then its notes, as compilers give them; past the limit of its code,
+    // only counted.
     void appendFinding(const Finding& finding)
     {
+        if (++shownByCode_[finding.code] > kShownPerCode) {
+            return;
+        }
+        anyShown_ = true;
         appendPlace(finding.place);
         out_ += ": ";
         out_ += SeverityShown(finding.severity, style_);
@@ -385,6 +430,7 @@ private:
     std::string out_;
     bool anyShown_ = false;
     std::optional<WarningBox> warningBox_;
+    std::map<std::string, std::size_t> shownByCode_;  // findings met, by code
 };
 
 }  // namespace

@@ -3,9 +3,11 @@
 // Carries out the installer's own run of the CD's script on a dry-run system and reports what
 // looks wrong in it and, with --report, line by line what the installer will do.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -40,6 +42,7 @@ constexpr std::uint64_t kLargestScript = 64ull << 20;
 const char* const kUsage =
     "usage: TalvoCheck CD-FOLDER [--install FOLDER] [--report] [--json] [--fixed FILE]\n"
     "       TalvoCheck CD-IMAGE [--install FOLDER] [--report] [--json]\n"
+    "       TalvoCheck --version\n"
     "\n"
     "Finds what looks wrong in the CD's \"data.txt\" by carrying out the installer's run of it.\n"
     "\n"
@@ -51,6 +54,7 @@ const char* const kUsage =
     "  --json            write the report as one JSON document (UTF-8)\n"
     "  --fixed FILE      also write a corrected copy of \"data.txt\" to FILE: CR LF line ends,\n"
     "                    Windows-1252 text, no byte-order mark\n"
+    "  --version         show the version of the installer that this checks for\n"
     "  -h, --help        show this text\n"
     "\n"
     "Exit status: 0 no findings, 1 warnings only, 2 errors, 3 the check could not be made.\n";
@@ -66,6 +70,7 @@ struct InputError {
 
 struct Options {
     bool help = false;
+    bool version = false;
     std::string cd;
     std::optional<std::string> install;
     std::optional<std::string> fixed;
@@ -87,6 +92,8 @@ Options ParseArguments(const std::vector<std::string>& arguments)
         };
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--json") {
             options.json = true;
         } else if (argument == "--report") {
@@ -104,7 +111,7 @@ Options ParseArguments(const std::vector<std::string>& arguments)
             haveCd = true;
         }
     }
-    if (!haveCd && !options.help) {
+    if (!haveCd && !options.help && !options.version) {
         throw UsageError{"no CD folder given"};
     }
     return options;
@@ -112,19 +119,33 @@ Options ParseArguments(const std::vector<std::string>& arguments)
 
 void Write(const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteHostText(HostStream::Output, text);
 }
 
-std::string ReadHostFile(const std::string& path)
+void WriteError(const std::string& text)
+{
+    WriteHostText(HostStream::Errors, "TalvoCheck: " + text + "\n");
+}
+
+// The C runtime's words for why the last call failed.
+std::string LastReason()
+{
+    return std::strerror(errno);
+}
+
+std::string ReadHostFile(const std::string& path, const std::string& typed)
 {
     const UniqueFile file(OpenHostFile(path, "rb"));
     if (!file) {
-        throw InputError{"cannot read \"" + path + "\""};
+        throw InputError{"cannot read \"" + typed + "\": " + LastReason()};
     }
     std::string bytes;
     char buffer[64 * 1024];
     while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get())) {
         bytes.append(buffer, count);
+    }
+    if (std::ferror(file.get())) {
+        throw InputError{"cannot read \"" + typed + "\": " + LastReason()};
     }
     return bytes;
 }
@@ -159,7 +180,11 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
         throw InputError{"\"" + typed + "\" is " + HostTypeName(there) +
                          ", not a file; the corrected copy must go to a file"};
     }
-    const FixedScript fixed = FixScript(ReadHostFile(script.path));
+    const FixedScript fixed = FixScript(ReadHostFile(script.path, scriptTyped));
+    if (fixed.refusal && fixed.refusal->unconvertible) {
+        throw InputError{"\"" + scriptTyped + "\" is " + fixed.refusal->unconvertible +
+                         "; no corrected copy written to \"" + typed + "\""};
+    }
     if (fixed.refusal && fixed.refusal->invalidUtf16) {
         throw InputError{"\"" + scriptTyped +
                          "\" starts as UTF-16 but is none (an odd number of bytes, or half of a surrogate pair); "
@@ -173,21 +198,26 @@ void WriteFixedCopy(const DryRunPaths& paths, const Options& options)
                          "\" holds the character " + code +
                          ", which Windows-1252 cannot hold; no corrected copy written to \"" + typed + "\""};
     }
-    UniqueFile out(OpenHostFile(typed, "wb"));
-    const bool written = out && std::fwrite(fixed.bytes.data(), 1, fixed.bytes.size(), out.get()) == fixed.bytes.size();
-    // A full disk may show only when the last buffer goes out.
-    if (!written || std::fflush(out.get()) != 0) {
-        throw InputError{"cannot write \"" + typed + "\""};
+    if (const std::optional<std::string> reason = ReplaceHostFile(typed, fixed.bytes)) {
+        throw InputError{"cannot write \"" + typed + "\": " + *reason + "; a file there is left as it was"};
     }
-    std::fprintf(stderr, "TalvoCheck: wrote the corrected copy of \"%s\" to \"%s\"\n", scriptTyped.c_str(),
-                 typed.c_str());
+    WriteError("wrote the corrected copy of \"" + scriptTyped + "\" to \"" + typed + "\"");
 }
 
 // A script the installer could read but this check cannot: reading it would block for ever (a
 // FIFO), never end (a device such as /dev/zero) or not fit into memory.
 void RefuseUncheckableScript(const DryRunPaths& paths, const std::string& typed)
 {
-    const DryRunPaths::HostFile script = paths.hostFile(paths.cdPath() + "\\data.txt");
+    const std::string scriptPath = paths.cdPath() + "\\data.txt";
+    if (paths.linkOn(scriptPath)) {
+        throw InputError{"the script \"" + typed +
+                         "\" is a link, not a file: a CD holds no links, so the installer finds no script; nothing "
+                         "checked"};
+    }
+    if (paths.hostTypeOf(scriptPath) == HostFileInfo::Type::Folder) {
+        throw InputError{"the script \"" + typed + "\" is a folder, not a file; nothing checked"};
+    }
+    const DryRunPaths::HostFile script = paths.hostFile(scriptPath);
     if (script.error != 0) {
         return;  // the report gives the installer's own message
     }
@@ -232,12 +262,11 @@ int Run(const Options& options)
     PathRoot cd{image ? kImageStandIn : WindowsPathFor(cdHost, kCdStandIn), cdHost, image ? image.get() : &HostFiles()};
     PathRoot install{kInstallStandIn, std::nullopt};
     const std::string scriptTyped = JoinHostPath(options.cd, "data.txt");
-    GivenFolders given{HostNameAsUtf8(options.cd).value_or(options.cd),
-                       HostNameAsUtf8(scriptTyped).value_or(scriptTyped), std::nullopt};
+    GivenFolders given{HostNameShown(options.cd), HostNameShown(scriptTyped), std::nullopt};
     if (options.install) {
         const std::string installHost = AbsoluteHostPath(*options.install);
         install = {WindowsPathFor(installHost, kInstallStandIn), installHost};
-        given.install = HostNameAsUtf8(*options.install).value_or(*options.install);
+        given.install = HostNameShown(*options.install);
     }
     const DryRunPaths paths(cd, install);
     RefuseUncheckableScript(paths, scriptTyped);
@@ -250,8 +279,7 @@ int Run(const Options& options)
                                                                   : FindingsReport(Write, style);
     const int status = CheckCd(paths, given, *writer);
     if (status == kCannotCheck) {
-        std::fprintf(stderr, "TalvoCheck: the installer cannot read the script \"%s\"; the report says why\n",
-                     scriptTyped.c_str());
+        WriteError("the installer cannot read the script \"" + scriptTyped + "\"; the report says why");
     }
     return status;
 }
@@ -262,8 +290,8 @@ void HoldTheConsole()
     if (!ConsoleClosesWithThisProcess()) {
         return;
     }
-    std::fputs("\nThis window closes when TalvoCheck ends: press Enter to close it.\n", stdout);
-    std::fflush(stdout);
+    Write("\nThis window closes when TalvoCheck ends: press Enter to close it.\n");
+    FlushHostText(HostStream::Output);
     for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
     }
 }
@@ -273,18 +301,23 @@ int Main(int argc, char** argv)
     try {
         const Options options = ParseArguments(HostArguments(argc, argv));
         if (options.help) {
-            std::fputs(kUsage, stdout);
+            Write(kUsage);
+            return 0;
+        }
+        if (options.version) {
+            // The installer's own version, as its version resource gives it.
+            Write("TalvoCheck " TALVO_INSTALLER_VERSION "\n");
             return 0;
         }
         return Run(options);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "TalvoCheck: %s\n(TalvoCheck --help shows the usage)\n", error.message.c_str());
+        WriteError(error.message + "\n(TalvoCheck --help shows the usage)");
         return kCannotCheck;
     } catch (const InputError& error) {
-        std::fprintf(stderr, "TalvoCheck: %s\n", error.message.c_str());
+        WriteError(error.message);
         return kCannotCheck;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "TalvoCheck: %s\n", error.what());
+        WriteError(error.what());
         return kCannotCheck;
     }
 }
@@ -296,9 +329,9 @@ int main(int argc, char** argv)
     // The report goes out as it is made; a large buffer keeps that cheap.
     static char output[1 << 16];
     std::setvbuf(stdout, output, _IOFBF, sizeof output);
-    PrepareHostOutput();
     const int status = Main(argc, argv);
-    std::fflush(stdout);
+    FlushHostText(HostStream::Output);
+    FlushHostText(HostStream::Errors);
     HoldTheConsole();
     return status;
 }
