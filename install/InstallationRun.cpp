@@ -270,6 +270,11 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, 
             result = os_.makeWritable(to);
         }
     }
+    // The system names a source whose CD folder is missing as a missing folder, which reads as if
+    // the installation's were: to the player it is a file missing on the CD, as any other.
+    if (result.error == kErrorPathNotFound && !os_.fileSize(from) && !os_.fileExists(from)) {
+        result.error = kErrorFileNotFound;
+    }
     if (!result.ok()) {
         logFailure(FailedStep::Copy, result.error, from, to);
         // The folders made for a copy that failed would only be left behind empty.
@@ -519,13 +524,15 @@ bool Run::lookBeforeFirstChange(const std::string& scriptPath)
         const std::vector<std::string> programs =
             found.inUse.empty() ? std::vector<std::string>() : os_.programsUsing(found.inUse);
         const std::string text = LookMessage(found, programs);
-        // A file in use can be neither replaced nor deleted: going on past it is not offered.
         const BoxAnswer answer =
-            found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
-        if (answer == BoxAnswer::Ignore) {
+            found.mayGoOn() ? window_.showCancelTryContinueBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
+        if (answer == BoxAnswer::Continue) {
             removeCopyLeftovers(found.leftovers);
             lookFound_ = std::move(found);
             return true;
+        }
+        if (answer == BoxAnswer::Cancel) {
+            log(LookCancelLine(found));
         }
         if (answer != BoxAnswer::Retry) {
             return false;
@@ -629,7 +636,15 @@ RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::s
     RecordedWindow recordedWindow(window, record);
     Run run(recordedOs, recordedWindow, record, InstallPath, observer != nullptr ? *observer : unobserved);
     RunResult result;
-    result.reachedEnd = run.execute();
+    // A run that an error of the script's reading ends has its end line too: the record shows that
+    // it ended there, rather than looking like one that was killed.
+    try {
+        result.reachedEnd = run.execute();
+    } catch (...) {
+        record.end();
+        throw;
+    }
+    record.end();
     result.lastLogLine = run.lastLogLine();
     result.clean = result.reachedEnd && result.lastLogLine == CompletionLine(0);
     result.recordPath = record.kept() ? record.path() : std::string();

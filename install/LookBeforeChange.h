@@ -40,6 +40,8 @@ struct LookFindings {
     bool any() const { return !missingOnCd.empty() || !unreadable.empty() || !shortages.empty() || !inUse.empty(); }
     // Whether this file of the CD was found unreadable, however the script spells it.
     bool isUnreadable(const std::string& path) const;
+    // A file in use can be neither replaced nor deleted: going on past it is not offered.
+    bool mayGoOn() const { return inUse.empty(); }
 };
 
 // Looks over the script's entries as the run will carry them out (the entries that the path rules

@@ -13,6 +13,17 @@ void RecordedOs::createDirectory(const std::string& path)
     record_.add("Ordner angelegt: " + path);
 }
 
+// A folder made for a copy that failed is removed again: the record's "Ordner angelegt" would
+// otherwise name a folder that is not there.
+FileResult RecordedOs::removeDirectory(const std::string& path)
+{
+    const FileResult result = os_.removeDirectory(path);
+    if (result.ok()) {
+        record_.add("Ordner entfernt: " + path);
+    }
+    return result;
+}
+
 // Asked of the size rather than the file test: a file whose date the file test refuses is
 // replaced all the same.
 FileResult RecordedOs::copyFile(const std::string& source, const std::string& target)
@@ -82,6 +93,43 @@ void RecordedWindow::logLine(const std::string& shown, const std::string& whole)
 {
     window_.logLine(shown);
     record_.add(whole);
+}
+
+namespace {
+
+const char* ButtonName(BoxAnswer answer)
+{
+    switch (answer) {
+    case BoxAnswer::Retry: return "Wiederholen";
+    case BoxAnswer::Cancel: return "Abbrechen";
+    case BoxAnswer::Continue: return "Weiter";
+    }
+    return "";
+}
+
+}  // namespace
+
+void RecordedWindow::showErrorBox(const std::string& text, const std::string& caption)
+{
+    record_.addBox(text, caption);
+    window_.showErrorBox(text, caption);
+    record_.addChoice("OK");
+}
+
+BoxAnswer RecordedWindow::showRetryBox(const std::string& text, const std::string& caption)
+{
+    record_.addBox(text, caption);
+    const BoxAnswer answer = window_.showRetryBox(text, caption);
+    record_.addChoice(ButtonName(answer));
+    return answer;
+}
+
+BoxAnswer RecordedWindow::showCancelTryContinueBox(const std::string& text, const std::string& caption)
+{
+    record_.addBox(text, caption);
+    const BoxAnswer answer = window_.showCancelTryContinueBox(text, caption);
+    record_.addChoice(ButtonName(answer));
+    return answer;
 }
 
 void RecordedWindow::pointToRecord()

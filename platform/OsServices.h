@@ -152,6 +152,9 @@ public:
     virtual std::optional<std::string> volumeLabel(const std::string& folder) = 0;
     // This program's file version from its version resource ("1.0.0.0"); empty without one.
     virtual std::string programVersion() = 0;
+    // The version of Windows that runs the program, "major.minor.build" ("10.0.19045"), as the
+    // system is rather than as a compatibility setting presents it; empty when it cannot tell.
+    virtual std::string windowsVersion() = 0;
     virtual LocalTime localTime() = 0;
 
     // Registry primitives. Open and create return no value when the system refuses.

@@ -45,6 +45,7 @@ public:
     FileResult renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::string> volumeLabel(const std::string& folder) override;
     std::string programVersion() override;
+    std::string windowsVersion() override;
     LocalTime localTime() override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,

@@ -578,6 +578,17 @@ void FakeOsServices::sleep(unsigned milliseconds)
     trace_.add("sleep " + std::to_string(milliseconds));
 }
 
+// A test run lasts hours of virtual time at most: the day stays the start's.
+LocalTime FakeOsServices::localTime()
+{
+    LocalTime time = clock;
+    const std::uint64_t seconds = time.hour * 3600 + time.minute * 60 + time.second + now_ / 1000;
+    time.hour = static_cast<int>(seconds / 3600 % 24);
+    time.minute = static_cast<int>(seconds / 60 % 60);
+    time.second = static_cast<int>(seconds % 60);
+    return time;
+}
+
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);

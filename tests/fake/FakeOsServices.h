@@ -77,6 +77,8 @@ public:
     // The label of the volume of every folder on this drive ("C:").
     void setVolumeLabel(const std::string& drive, std::string label);
     std::string version = "1.0.0.0";
+    std::string windows = "10.0.19045";
+    // The local time at the start of virtual time.
     LocalTime clock{2026, 12, 19, 9, 5, 7};
     // Sizes and space. A file's size is its content's length unless set: a big file needs no big
     // content. Every drive is a volume of its own with plenty of room; a volume added at a folder
@@ -140,7 +142,9 @@ public:
     FileResult renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::string> volumeLabel(const std::string& folder) override;
     std::string programVersion() override { return version; }
-    LocalTime localTime() override { return clock; }
+    std::string windowsVersion() override { return windows; }
+    // `clock` as the virtual time has moved on since the start.
+    LocalTime localTime() override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;

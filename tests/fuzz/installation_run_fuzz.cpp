@@ -361,9 +361,9 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
     if (parameter & 0x80) {
         os.holdFile(installPath + "\\alt.dat", "Talvo");
     }
-    // The box for what is missing on the CD is answered with Ignorieren: the run goes on to every
+    // The box for what is missing on the CD is answered with Weiter: the run goes on to every
     // entry of the script, as it would without the look.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     const auto before = os.files();
 
     int secondRuns = 0;

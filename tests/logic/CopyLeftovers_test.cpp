@@ -49,7 +49,7 @@ protected:
 
     Lines runAnswering(BoxAnswer answer)
     {
-        window.onAbortRetryIgnoreBox = [&, answer](const std::string&) {
+        window.onCancelTryContinueBox = [&, answer](const std::string&) {
             leftAtTheBox = os.filesExcept(kRecord);
             return answer;
         };
@@ -91,7 +91,7 @@ TEST_F(CopyLeftovers, OnlyWhatTheRecordNamesGoesOnceThePlayerGoesOn)
     EXPECT_EQ(leftAtTheBox, before) << "nothing goes while the player may still end the run";
     EXPECT_EQ(os.filesExcept(kRecord), before);
 
-    runAnswering(BoxAnswer::Ignore);
+    runAnswering(BoxAnswer::Continue);
     EXPECT_EQ(leftAtTheBox, before);
     const std::string written = os.contentOf(kRecord);
     for (const LeftoverCase& leftover : CopyLeftoverCases()) {
@@ -112,7 +112,7 @@ TEST_F(CopyLeftovers, OnlyWhatTheRecordNamesGoesOnceThePlayerGoesOn)
 TEST_F(CopyLeftovers, WithoutARecordNothingGoes)
 {
     os.addFile("C:\\Talvo\\neu\\~tlv2024.tmp", "Notizen des Spielers");
-    runAnswering(BoxAnswer::Ignore);
+    runAnswering(BoxAnswer::Continue);
     EXPECT_EQ(os.contentOf("C:\\Talvo\\neu\\~tlv2024.tmp"), "Notizen des Spielers");
 }
 
@@ -120,7 +120,7 @@ TEST_F(CopyLeftovers, WithoutARecordNothingGoes)
 // file, which the next run removes before its first copy, its room counted as free.
 TEST_F(CopyLeftovers, AKilledCopysFileIsNamedBeforeItIsMadeAndGoesNextTime)
 {
-    runAnswering(BoxAnswer::Ignore);
+    runAnswering(BoxAnswer::Continue);
     const std::string first = os.contentOf(kRecord);
     const std::size_t begun = first.find("Kopie begonnen: C:\\Talvo\\neu\\~tlv");
     ASSERT_NE(begun, std::string::npos) << first;

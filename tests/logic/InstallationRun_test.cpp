@@ -285,17 +285,21 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     script("[Updates]\r\na.txt\r\n[Delete]\r\nb.txt");
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
-    // The look finds both missing on the CD; Ignorieren runs the script as it stands.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    // The look finds both missing on the CD; Weiter runs the script as it stands.
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     const Events read = CdRead(4, {{"D:\\CD\\a.txt", 0}});
     const Events lookStart = UpdatesStart("C:\\Talvo", read);
     const auto beforeBox = static_cast<std::ptrdiff_t>(4 + read.size());
     const Events expected =
         Begin(4) + Events(lookStart.begin(), lookStart.begin() + beforeBox) +
         Events{
-            "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
-            "Die CD ist beschädigt oder unvollständig.\n\nKlicken Sie danach auf „Wiederholen“.",
-            "ignore"} +
+            "cancel try continue box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
+            "Die CD ist beschädigt oder unvollständig.\n"
+            "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlenden Dateien an ihren Ort.\n\n"
+            "„Wiederholen“ prüft noch einmal.\n"
+            "„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann unverändert.\n"
+            "„Abbrechen“ beendet die Installation, ohne etwas zu ändern.",
+            "continue"} +
         Events(lookStart.begin() + beforeBox, lookStart.end()) +
         Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ using Lines = std::vector<std::string>;
 const char* const kRecord = "C:\\Talvo\\TalvoInstall.log";
 const char* const kOlderRecord = "C:\\Talvo\\TalvoInstall.alt.log";
 const char* const kBom = "\xEF\xBB\xBF";
-const std::string kHeader = "==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD, Ordner: C:\\Talvo ====";
+const std::string kHeader =
+    "==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, Windows 10.0.19045, CD: D:\\CD, Ordner: C:\\Talvo ====";
 // Before the first change, when the script names files on the CD.
 const Lines kCdRead = {"Prüfe die Dateien der CD, bitte warten"};
 const Lines kUpdatesStart = {"", "Starte Programm-Update, bitte warten", "",
@@ -42,6 +44,49 @@ Lines Ending(const std::string& last, bool pointer = true)
 {
     const Lines start = pointer ? Lines{"", std::string("Protokoll: ") + kRecord} : Lines{};
     return start + Lines{"--------------------------------", "", last};
+}
+
+// The run's end line, with its time and duration by the virtual clock that starts at 09:05:07.
+std::string EndLine(const std::string& time, const std::string& duration)
+{
+    return "==== Ende " + time + ", Dauer " + duration + " ====";
+}
+
+// A box as the record shows it, with the button pressed.
+Lines Box(const Lines& lines, const std::string& choice)
+{
+    Lines recorded = {"Meldung „Talvo“:"};
+    for (const std::string& line : lines) {
+        recorded.push_back("  " + line);
+    }
+    recorded.push_back("Gewählt: " + choice);
+    return recorded;
+}
+
+const Lines kMayGoOn = {"„Wiederholen“ prüft noch einmal.",
+                        "„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann unverändert.",
+                        "„Abbrechen“ beendet die Installation, ohne etwas zu ändern."};
+
+Lines MissingBox(const std::string& file)
+{
+    return Box(Lines{"Diese Datei fehlt auf der CD:", file, "Die CD ist beschädigt oder unvollständig.",
+                     "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlende Datei an ihren Ort."} +
+                   kMayGoOn,
+               "Weiter");
+}
+
+// The record without the time at the start of each line, once each has one.
+std::string Untimed(const std::string& record)
+{
+    const std::regex timed("\\d\\d:\\d\\d:\\d\\d .*");
+    std::string untimed = record.substr(0, 3);
+    for (std::size_t start = 3, end; start < record.size(); start = end + 2) {
+        end = record.find("\r\n", start);
+        const std::string line = record.substr(start, end - start);
+        EXPECT_TRUE(std::regex_match(line, timed)) << line;
+        untimed += line.substr(std::min<std::size_t>(9, line.size())) + "\r\n";
+    }
+    return untimed;
 }
 
 // The record's bytes: the byte-order mark once, then each line with CR LF.
@@ -63,7 +108,7 @@ public:
             os.addFile(std::string("C:\\Talvo\\") + program);
         }
         // A file missing on the CD is found before the first change; the player goes on past it.
-        window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+        window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     }
     RunResult run(const std::string& script)
     {
@@ -100,8 +145,9 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          },
          "[Updates]\r\nPatch.exe\r\npakete\\u1.upd\r\nStrecken\\Nord\\a.str\r\nb.txt\r\nfehlt.txt\r\n"
          "[Add-Ons]\r\nlok.tad\r\n[Delete]\r\nalt.dat\r\nweg.dat\r\n",
-         Lines{"==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, CD: D:\\CD (TALVO_CD11), Ordner: C:\\Talvo ===="} +
-             kCdRead + kUpdatesStart +
+         Lines{"==== 2026-12-19 09:05:07, TalvoInstall 1.0.0.0, Windows 10.0.19045, CD: D:\\CD (TALVO_CD11), Ordner: "
+               "C:\\Talvo ===="} +
+             kCdRead + MissingBox("D:\\CD\\fehlt.txt") + kUpdatesStart +
              Lines{"Gestartet: D:\\CD\\Patch.exe", "Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp",
                    "Kopiert: D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
                    "Gestartet: C:\\Talvo\\TalvoUpdate.exe C:\\Talvo\\u1.upd", "", "Starte u1.upd", "",
@@ -113,7 +159,17 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
              kAddOnsStart +
              Lines{"Installiere: D:\\CD\\lok.tad", "Gestartet: C:\\Talvo\\TalvoVerwaltung.exe D:\\CD\\lok.tad /s",
                    "Gelöscht: C:\\Talvo\\alt.dat", "Nicht vorhanden: C:\\Talvo\\weg.dat"} +
-             Ending("Installation mit 1 Fehler abgeschlossen")},
+             Ending("Installation mit 1 Fehler abgeschlossen") + Lines{EndLine("09:05:56", "0 min 49 s")}},
+        // The folders made for a copy that failed are removed again, and the record says so.
+        {"folders made for a failed copy", [](FakeOsServices&) {},
+         "[Updates]\r\nStrecken\\Sued\\sued.str\r\n[Add-Ons]\r\n",
+         Lines{kHeader} + MissingBox("D:\\CD\\Strecken\\Sued\\sued.str") + kUpdatesStart +
+             Lines{"Ordner angelegt: C:\\Talvo\\Strecken", "Ordner angelegt: C:\\Talvo\\Strecken\\Sued",
+                   "Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\Strecken\\Sued\\sued.str -> "
+                   "C:\\Talvo\\Strecken\\Sued\\sued.str",
+                   "Ordner entfernt: C:\\Talvo\\Strecken\\Sued", "Ordner entfernt: C:\\Talvo\\Strecken"} +
+             kAddOnsStart + Ending("Installation mit 1 Fehler abgeschlossen") +
+             Lines{EndLine("09:05:15", "0 min 8 s")}},
         {"an abort",
          [](FakeOsServices& os) {
              os.addFile("D:\\CD\\u1.upd", "neu");
@@ -123,25 +179,62 @@ TEST(RunRecord, HoldsTheHeaderEveryLoggedLineAndEachChange)
          Lines{kHeader} + kCdRead + kUpdatesStart +
              Lines{"Kopie begonnen: C:\\Talvo\\~tlv03A7.tmp", "Kopiert: D:\\CD\\u1.upd -> C:\\Talvo\\u1.upd", "",
                    "Start fehlgeschlagen (Datei nicht gefunden): C:\\Talvo\\TalvoUpdate.exe", ""} +
-             kAddOnsStart + Ending("Installation abgebrochen")},
+             kAddOnsStart + Ending("Installation abgebrochen") +
+             Box({"TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!"}, "OK") +
+             Lines{EndLine("09:05:15", "0 min 8 s")}},
         {"a long entry, cut in the window only, and its control bytes", [](FakeOsServices&) {},
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\n" + longEntry + "\x01\r\n",
          Lines{kHeader} + kUpdatesStart + kAddOnsStart +
              Lines{"Eintrag übersprungen (unzulässiger Pfad): " + longEntry + "?"} +
-             Ending("Installation mit 1 Fehler abgeschlossen")},
+             Ending("Installation mit 1 Fehler abgeschlossen") + Lines{EndLine("09:05:11", "0 min 4 s")}},
         // Deleted like any other file; the lines after it begin a record of their own.
         {"a delete entry that names the record", [](FakeOsServices&) {},
          "[Updates]\r\n[Add-Ons]\r\n[Delete]\r\nTalvoInstall.log\r\n",
-         Lines{std::string("Gelöscht: ") + kRecord} + Ending("Installation abgeschlossen", false)},
+         Lines{std::string("Gelöscht: ") + kRecord} + Ending("Installation abgeschlossen", false) +
+             Lines{EndLine("09:05:11", "0 min 4 s")}},
     };
     for (const RecordCase& row : cases) {
         SCOPED_TRACE(row.name);
         RecordFixture fixture;
         row.arrange(fixture.os);
         const RunResult result = fixture.run(row.script);
-        EXPECT_EQ(fixture.os.contentOf(kRecord), Bytes(row.record));
+        EXPECT_EQ(Untimed(fixture.os.contentOf(kRecord)), Bytes(row.record));
         EXPECT_EQ(result.recordPath, kRecord);
     }
+}
+
+// What the player was asked and pressed, and when: each line has its time, the box its text and
+// the choice, made a minute later, and the end line the run's duration.
+TEST(RunRecord, TimesTheBoxAndTheChoice)
+{
+    RecordFixture fixture;
+    fixture.os.addFile("D:\\CD\\a.str");
+    fixture.os.addFile("C:\\Talvo\\a.str");
+    fixture.os.holdFile("C:\\Talvo\\a.str", "Talvo");
+    fixture.window.onRetryBox = [&](const std::string&) {
+        fixture.os.advance(65000);
+        return BoxAnswer::Cancel;
+    };
+    fixture.run("[Updates]\r\na.str\r\n[Add-Ons]\r\n");
+    const Lines box = {
+        "Meldung „Talvo“:",
+        "  Diese Datei wird gerade von einem anderen Programm verwendet:",
+        "  C:\\Talvo\\a.str",
+        "  Verwendet von: Talvo",
+        "  Beenden Sie das Programm, das diese Datei verwendet, und klicken Sie danach auf „Wiederholen“.",
+        "  „Wiederholen“ prüft noch einmal.",
+        "  „Abbrechen“ beendet die Installation, ohne etwas zu ändern."};
+    Lines expected;
+    for (const std::string& line : Lines{kHeader} + kCdRead + box) {
+        expected.push_back("09:05:07 " + line);
+    }
+    for (const std::string& line : Lines{"Gewählt: Abbrechen",
+                                         "Abgebrochen vor der ersten Änderung: 1 Datei wird von einem anderen Programm "
+                                         "verwendet"} +
+                                       Ending("Installation abgebrochen") + Lines{EndLine("09:06:12", "1 min 5 s")}) {
+        expected.push_back("09:06:12 " + line);
+    }
+    EXPECT_EQ(fixture.os.contentOf(kRecord), Bytes(expected));
 }
 
 // The window still says what failed and counts it; the record's own trouble is one line, no
@@ -173,7 +266,8 @@ TEST(RunRecord, ThatCannotBeWrittenLeavesTheRunAsItWas)
 TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
 {
     const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
-    const Lines run = Lines{kHeader} + kUpdatesStart + kAddOnsStart + Ending("Installation abgeschlossen", false);
+    const Lines run = Lines{kHeader} + kUpdatesStart + kAddOnsStart + Ending("Installation abgeschlossen", false) +
+                      Lines{EndLine("09:05:11", "0 min 4 s")};
     const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
     for (const std::uint64_t size : {kRecordLimit, kRecordLimit + 1}) {
         SCOPED_TRACE(size);
@@ -184,10 +278,11 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
         fixture.run(script);
         if (size > kRecordLimit) {
             EXPECT_EQ(fixture.os.contentOf(kOlderRecord), earlier);
-            EXPECT_EQ(fixture.os.contentOf(kRecord), Bytes(run));
+            EXPECT_EQ(Untimed(fixture.os.contentOf(kRecord)), Bytes(run));
         } else {
             EXPECT_EQ(fixture.os.contentOf(kOlderRecord), "noch älter");
-            EXPECT_EQ(fixture.os.contentOf(kRecord), earlier + Bytes(run).substr(3));
+            EXPECT_EQ(fixture.os.contentOf(kRecord).substr(0, earlier.size()), earlier);
+            EXPECT_EQ(Untimed(kBom + fixture.os.contentOf(kRecord).substr(earlier.size())), Bytes(run));
         }
     }
 }
@@ -230,7 +325,7 @@ TEST(RunRecord, GrownPastItsLimitStartsAnewWhereItCannotBeRenamed)
         RunInstallation(fixture.os, fixture.window, row.folder);
 
         const std::string run = fixture.os.contentOf(record);
-        EXPECT_EQ(run.compare(0, 3 + 5, std::string(kBom) + "==== "), 0) << run;
+        EXPECT_EQ(Untimed(run).compare(0, 3 + 5, std::string(kBom) + "==== "), 0) << run;
         if (row.windowLine.empty()) {
             EXPECT_EQ(fixture.os.contentOf(older), earlier);
             EXPECT_FALSE(fixture.os.isReadOnly(older));
@@ -271,19 +366,41 @@ TEST(RunRecord, CutShortByAFullDiskGoesOnOnANewLine)
 {
     const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
     RecordFixture fixture;
-    fixture.os.fillDiskAt(kRecord, Bytes({kHeader}).size() + 10);
+    // The record's first lines, at the virtual clock's start.
+    const Lines first = {"09:05:07 " + kHeader, "09:05:07 ", "09:05:07 Starte Programm-Update"};
+    const std::size_t cutAt = Bytes({first[0]}).size() + 10;
+    fixture.os.fillDiskAt(kRecord, cutAt);
     fixture.run(script);
     const Lines& log = fixture.window.log;
     EXPECT_NE(std::find(log.begin(), log.end(),
                         std::string("Protokoll konnte nicht geschrieben werden (Datenträger voll): ") + kRecord),
               log.end());
-    const std::string cut = Bytes({kHeader, "", "Starte Programm-Update"}).substr(0, Bytes({kHeader}).size() + 10);
+    const std::string cut = Bytes(first).substr(0, cutAt);
     EXPECT_EQ(fixture.os.contentOf(kRecord), cut);
 
     fixture.os.fillDiskAt(kRecord, kRecordLimit);
     fixture.run(script);
     const std::string next = fixture.os.contentOf(kRecord);
-    EXPECT_EQ(next.substr(0, cut.size() + 2 + kHeader.size() + 2), cut + "\r\n" + kHeader + "\r\n");
+    EXPECT_EQ(next.compare(0, cut.size() + 2, cut + "\r\n"), 0) << next;
+    const std::string nextLine = next.substr(cut.size() + 2, next.find("\r\n", cut.size() + 2) - cut.size() - 2);
+    EXPECT_TRUE(std::regex_match(nextLine, std::regex("\\d\\d:\\d\\d:\\d\\d ==== .*"))) << nextLine;
+}
+
+// A script that can no longer be read (the CD taken out while the box was open) stops the run with
+// the system's error; the record says that the run ended there, rather than look like one that
+// was killed.
+TEST(RunRecord, EndsWhereAnErrorStopsTheRun)
+{
+    RecordFixture fixture;
+    fixture.window.onCancelTryContinueBox = [&](const std::string&) {
+        fixture.os.failReadAfter("D:\\CD\\data.txt", 12, 23);
+        return BoxAnswer::Retry;
+    };
+    EXPECT_THROW(fixture.run("[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n"), InOutError);
+    const std::string record = Untimed(fixture.os.contentOf(kRecord));
+    const std::string end = "Gewählt: Wiederholen\r\n" + EndLine("09:05:07", "0 min 0 s") + "\r\n";
+    ASSERT_GT(record.size(), end.size());
+    EXPECT_EQ(record.substr(record.size() - end.size()), end);
 }
 
 // Nothing has changed before the folder test, and nothing is written.

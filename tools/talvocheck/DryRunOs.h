@@ -48,6 +48,7 @@ public:
     // The header of the installer's record names none of these; a dry run writes no record.
     std::optional<std::string> volumeLabel(const std::string&) override { return {}; }
     std::string programVersion() override { return {}; }
+    std::string windowsVersion() override { return {}; }
     LocalTime localTime() override { return {}; }
 
     // The run touches no registry; a dry run has none.
