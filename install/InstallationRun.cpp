@@ -103,7 +103,7 @@ bool InUpdateSection(EntryStep step)
 // inside the first has its own.
 class Run : private SectionWalker, private CdReadWatcher {
 public:
-    Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
+    Run(RecordedOs& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
         RunObserver& observer)
             : os_(os), window_(window), record_(record), installPath_(installPath), observer_(observer)
     {}
@@ -150,6 +150,8 @@ private:
     void end(const std::string& lastLogLine);
     // Returns false when the user has chosen to end the run instead.
     bool lookBeforeFirstChange(const std::string& scriptPath);
+    // Once the run goes on: nothing is removed while the player may still choose to end it.
+    void removeCopyLeftovers(const std::vector<std::string>& leftovers);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
     // folder.
     bool installFolderStillValid();
@@ -173,7 +175,7 @@ private:
     ProgramStart start(const std::string& program, const std::optional<std::string>& parameters,
                        const std::string& handedOver);
 
-    OsServices& os_;
+    RecordedOs& os_;
     RecordedWindow& window_;
     RunRecord& record_;
     const std::string& installPath_;
@@ -267,6 +269,11 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, 
         if (result.ok()) {
             result = os_.makeWritable(to);
         }
+    }
+    // The system names a source whose CD folder is missing as a missing folder, which reads as if
+    // the installation's were: to the player it is a file missing on the CD, as any other.
+    if (result.error == kErrorPathNotFound && !os_.fileSize(from) && !os_.fileExists(from)) {
+        result.error = kErrorFileNotFound;
     }
     if (!result.ok()) {
         logFailure(FailedStep::Copy, result.error, from, to);
@@ -511,18 +518,33 @@ bool Run::lookBeforeFirstChange(const std::string& scriptPath)
             return false;
         }
         if (!found.any()) {
+            removeCopyLeftovers(found.leftovers);
             return true;
         }
         const std::vector<std::string> programs =
             found.inUse.empty() ? std::vector<std::string>() : os_.programsUsing(found.inUse);
         const std::string text = LookMessage(found, programs);
-        // A file in use can be neither replaced nor deleted: going on past it is not offered.
         const BoxAnswer answer =
-            found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
-        if (answer != BoxAnswer::Retry) {
+            found.mayGoOn() ? window_.showCancelTryContinueBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
+        if (answer == BoxAnswer::Continue) {
+            removeCopyLeftovers(found.leftovers);
             lookFound_ = std::move(found);
-            return answer == BoxAnswer::Ignore;
+            return true;
         }
+        if (answer == BoxAnswer::Cancel) {
+            log(LookCancelLine(found));
+        }
+        if (answer != BoxAnswer::Retry) {
+            return false;
+        }
+    }
+}
+
+void Run::removeCopyLeftovers(const std::vector<std::string>& leftovers)
+{
+    for (const std::string& leftover : leftovers) {
+        keepAnswering();
+        os_.removeCopyLeftover(leftover);
     }
 }
 
@@ -614,7 +636,15 @@ RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::s
     RecordedWindow recordedWindow(window, record);
     Run run(recordedOs, recordedWindow, record, InstallPath, observer != nullptr ? *observer : unobserved);
     RunResult result;
-    result.reachedEnd = run.execute();
+    // A run that an error of the script's reading ends has its end line too: the record shows that
+    // it ended there, rather than looking like one that was killed.
+    try {
+        result.reachedEnd = run.execute();
+    } catch (...) {
+        record.end();
+        throw;
+    }
+    record.end();
     result.lastLogLine = run.lastLogLine();
     result.clean = result.reachedEnd && result.lastLogLine == CompletionLine(0);
     result.recordPath = record.kept() ? record.path() : std::string();

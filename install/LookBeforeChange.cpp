@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "install/EntryPaths.h"
+#include "install/RunRecord.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "install/SectionWalk.h"
+#include "platform/CopyTemporaryName.h"
+#include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
@@ -117,10 +121,9 @@ public:
                 WalkSections(script, *this);
             }
         }
-        // The leftovers take up room that the copies may need.
-        removeCopyLeftovers();
         LookFindings found;
-        found.shortages = findShortages();
+        found.leftovers = findLeftovers();
+        found.shortages = findShortages(found.leftovers);
         if (reader_ != nullptr) {
             readCd(found);
         }
@@ -138,9 +141,11 @@ private:
     bool entry(const ScriptEntry& entry) override;
 
     void checkInUse(const std::string& path);
-    void removeCopyLeftovers();
+    std::vector<std::string> findLeftovers();
+    void addLeftoversOf(const std::string& record, PathList& leftovers);
+    bool liesInInstallFolder(const std::string& path) const;
     void readCd(LookFindings& found);
-    std::vector<VolumeShortage> findShortages();
+    std::vector<VolumeShortage> findShortages(const std::vector<std::string>& leftovers);
     std::vector<CopyTarget> copyTargets();
     // The volume that a target lands on: that of its nearest folder that exists, since the run
     // creates the others there.
@@ -206,20 +211,55 @@ void Look::checkInUse(const std::string& path)
     }
 }
 
-void Look::removeCopyLeftovers()
+// Only what the record names is this program's: a file of the same pattern that a player keeps
+// there stays. Without a record nothing is removed.
+std::vector<std::string> Look::findLeftovers()
 {
-    FirstPlaces folders;
-    std::size_t count = 0;
-    for (const Copy& copy : copies_) {
-        betweenEntries_();
-        const std::string folder = FolderOf(copy.target);
-        if (folders.placeOf(folder, count) == count) {
-            ++count;
-            if (os_.directoryExists(folder)) {
-                os_.removeCopyLeftovers(folder);
-            }
-        }
+    PathList leftovers;
+    for (const char* name : {kRecordName, kOlderRecordName}) {
+        addLeftoversOf(JoinPath(installPath_, name), leftovers);
     }
+    return leftovers.take();
+}
+
+void Look::addLeftoversOf(const std::string& record, PathList& leftovers)
+{
+    if (TooLongForWindows(record)) {
+        return;
+    }
+    std::string text;
+    try {
+        const std::unique_ptr<ByteSource> source = os_.openTextFile(record);
+        char buffer[16384];
+        for (std::size_t read = source->read(buffer, sizeof buffer); read != 0;
+             read = source->read(buffer, sizeof buffer)) {
+            text.append(buffer, read);
+            betweenEntries_();
+        }
+    } catch (const InOutError&) {
+        // A record that is not there, or cannot be read, names nothing.
+        return;
+    }
+    const std::string begun = kCopyBegunLine;
+    for (std::size_t at = text.find(begun); at != std::string::npos; at = text.find(begun, at)) {
+        at += begun.size();
+        const std::size_t end = text.find_first_of("\r\n", at);
+        const std::string path = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (IsCopyTemporaryName(FileNamePart(path)) && liesInInstallFolder(path) && !TooLongForWindows(path) &&
+            (os_.fileSize(path) || os_.fileExists(path))) {
+            leftovers.add(path);
+        }
+        betweenEntries_();
+    }
+}
+
+// The record is a file that anybody who may write the folder can change: it names nothing to
+// remove outside the installation folder.
+bool Look::liesInInstallFolder(const std::string& path) const
+{
+    const std::vector<std::string> folder = SplitWindowsPath(FoldCase(installPath_));
+    const std::vector<std::string> parts = SplitWindowsPath(FoldCase(path));
+    return parts.size() > folder.size() && std::equal(folder.begin(), folder.end(), parts.begin());
 }
 
 void Look::readCd(LookFindings& found)
@@ -294,10 +334,19 @@ std::optional<std::uint64_t> Look::replacedSize(const std::string& target)
     return os_.fileExists(target) ? std::nullopt : std::optional<std::uint64_t>(0);
 }
 
-std::vector<VolumeShortage> Look::findShortages()
+std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& leftovers)
 {
     std::vector<VolumeNeed> needs;
     FirstPlaces volumes;
+    std::map<std::string, std::uint64_t> freedByVolume;
+    for (const std::string& leftover : leftovers) {
+        betweenEntries_();
+        const std::optional<VolumeSpace> space = volumeOf(leftover);
+        const std::optional<std::uint64_t> size = os_.fileSize(leftover);
+        if (space && size) {
+            freedByVolume[KeyOf(space->volume)] += RoundedUpToClusters(*size, space->clusterSize);
+        }
+    }
     for (const CopyTarget& target : copyTargets()) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(target.path);
@@ -321,8 +370,9 @@ std::vector<VolumeShortage> Look::findShortages()
     std::vector<VolumeShortage> shortages;
     for (const VolumeNeed& need : needs) {
         const std::uint64_t needed = need.addedBytes + need.largestCopy;
-        if (!need.unknown && needed > need.space.freeBytes) {
-            shortages.push_back({need.space.volume, needed, need.space.freeBytes});
+        const std::uint64_t free = need.space.freeBytes + freedByVolume[KeyOf(need.space.volume)];
+        if (!need.unknown && needed > free) {
+            shortages.push_back({need.space.volume, needed, free});
         }
     }
     return shortages;

@@ -45,7 +45,7 @@ public:
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
     BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
     bool endRequested() override { return endAnnounced_; }

@@ -162,7 +162,18 @@ void FakeOsServices::addFile(const std::string& path, std::string content, FileO
     if (slash != std::string::npos) {
         addDirectory(key.substr(0, slash));
     }
-    nodes_[key] = Node{false, std::move(content), options, std::nullopt, false};
+    nodes_[key] = Node{false, std::move(content), options, std::nullopt, false, {}};
+}
+
+void FakeOsServices::addSymbolicLink(const std::string& path, const std::string& target)
+{
+    addFile(path);
+    nodes_.at(keyOf(path)).linkTarget = target;
+}
+
+int FakeOsServices::linkRefusal(const Node& node, bool writesIntoIt)
+{
+    return !node.linkTarget.empty() || (writesIntoIt && node.options.names > 1) ? kErrorIsLink : 0;
 }
 
 void FakeOsServices::addFile(const std::string& path, std::string content, bool readOnly)
@@ -224,6 +235,11 @@ void FakeOsServices::releaseFile(const std::string& path)
 void FakeOsServices::failAppendTo(const std::string& path, int code)
 {
     appendFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::fillDiskAt(const std::string& path, std::size_t size)
+{
+    fullDisks_[keyOf(path)] = size;
 }
 
 void FakeOsServices::setVolumeLabel(const std::string& drive, std::string label)
@@ -423,6 +439,9 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         // free only afterwards.
         volume = &volumeOf(targetKey);
         needed = InClusters(from->sizeInBytes(), volume->clusterSize);
+        if (copyListener_) {
+            copyListener_(target.substr(0, target.find_last_of("\\/") + 1) + CopyTemporaryName(nextTemporaryNumber_++));
+        }
         if (needed > volume->freeBytes) {
             error = kErrorDiskFull;
         }
@@ -449,7 +468,7 @@ std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& pa
 FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
 {
     const auto it = TooLongForWindows(path) ? nodes_.end() : nodes_.find(keyOf(path));
-    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    const int error = it == nodes_.end() ? kErrorFileNotFound : linkRefusal(it->second, true);
     trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
                (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -462,25 +481,12 @@ FileResult FakeOsServices::setProtection(const std::string& path, FileProtection
 FileResult FakeOsServices::makeWritable(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    const int error = it == nodes_.end() ? kErrorFileNotFound : linkRefusal(it->second, true);
     trace_.add("writable " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
         it->second.options.readOnly = false;
     }
     return FileResult{error};
-}
-
-void FakeOsServices::removeCopyLeftovers(const std::string& folder)
-{
-    trace_.add("remove leftovers " + folder);
-    const std::string prefix = keyOf(folder) + "/";
-    for (auto it = nodes_.lower_bound(prefix);
-         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
-        const std::string name = it->first.substr(prefix.size());
-        const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
-                              IsCopyTemporaryName(name) && holders_.count(it->first) == 0;
-        it = leftover ? nodes_.erase(it) : std::next(it);
-    }
 }
 
 FileResult FakeOsServices::deleteFile(const std::string& path)
@@ -492,6 +498,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
         error = kNameTooLong;
     } else if (it == nodes_.end()) {
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (const int refusal = linkRefusal(it->second, false); refusal != 0) {
+        error = refusal;
     } else if (it->second.directory || it->second.options.readOnly) {
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
@@ -570,6 +578,17 @@ void FakeOsServices::sleep(unsigned milliseconds)
     trace_.add("sleep " + std::to_string(milliseconds));
 }
 
+// A test run lasts hours of virtual time at most: the day stays the start's.
+LocalTime FakeOsServices::localTime()
+{
+    LocalTime time = clock;
+    const std::uint64_t seconds = time.hour * 3600 + time.minute * 60 + time.second + now_ / 1000;
+    time.hour = static_cast<int>(seconds / 3600 % 24);
+    time.minute = static_cast<int>(seconds / 60 % 60);
+    time.second = static_cast<int>(seconds % 60);
+    return time;
+}
+
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
@@ -628,6 +647,8 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
         error = failure->second;
     } else if (!parentIsDirectory(key)) {
         error = kErrorPathNotFound;
+    } else if (it != nodes_.end() && linkRefusal(it->second, true) != 0) {
+        error = kErrorIsLink;
     } else if (it != nodes_.end() && (it->second.directory || it->second.options.readOnly)) {
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
@@ -637,10 +658,14 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
         return FileResult{error};
     }
     std::string& content = nodes_[key].content;
-    if (content.empty()) {
-        content = start;
+    std::string text = content.empty() ? start : content.back() != '\n' ? "\r\n" : "";
+    text += bytes;
+    if (const auto full = fullDisks_.find(key);
+        full != fullDisks_.end() && content.size() + text.size() > full->second) {
+        content += text.substr(0, full->second - std::min(full->second, content.size()));
+        return FileResult{kErrorDiskFull};
     }
-    content += bytes;
+    content += text;
     return FileResult{};
 }
 
@@ -655,6 +680,8 @@ FileResult FakeOsServices::renameFile(const std::string& from, const std::string
     int error = 0;
     if (source == nodes_.end()) {
         error = parentIsDirectory(fromKey) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (const int refusal = linkRefusal(source->second, false); refusal != 0) {
+        error = refusal;
     } else if (!parentIsDirectory(toKey)) {
         error = kErrorPathNotFound;
     } else if (source->second.directory ||

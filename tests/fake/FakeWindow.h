@@ -25,8 +25,8 @@ public:
     void showErrorBox(const std::string& text, const std::string& caption) override;
     // Answers with `onRetryBox`, Abbrechen without one.
     BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
-    // Answers with `onAbortRetryIgnoreBox`, Abbrechen without one.
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
+    // Answers with `onCancelTryContinueBox`, Abbrechen without one.
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
     bool endRequested() override { return closed; }
@@ -44,7 +44,7 @@ public:
     bool closed = false;
     // Called for every retry box with its text, e.g. to release a file before answering.
     std::function<BoxAnswer(const std::string& text)> onRetryBox;
-    std::function<BoxAnswer(const std::string& text)> onAbortRetryIgnoreBox;
+    std::function<BoxAnswer(const std::string& text)> onCancelTryContinueBox;
 
 private:
     Trace& trace_;

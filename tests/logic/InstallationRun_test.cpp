@@ -66,15 +66,14 @@ Events CdRead(int progressMax, const std::vector<std::pair<std::string, int>>& f
     return read + Events{"progress max " + std::to_string(progressMax), "progress 1"};
 }
 
-// After the folder test: the script read once more by the look before the first change, which
-// removes what interrupted copies left in the folders the run copies into, reads the CD's files
-// (`read`) and finds nothing else.
-Events UpdatesStart(const Events& copiedInto = {}, const Events& read = {})
+// After the folder test: the script read once more by the look before the first change, and the
+// record just begun, for what interrupted copies left; then the look reads the CD's files (`read`)
+// and finds nothing.
+Events UpdatesStart(const std::string& installFolder = "C:\\Talvo", const Events& read = {})
 {
-    Events look = {std::string("open ") + kScript, std::string("close ") + kScript};
-    for (const std::string& folder : copiedInto) {
-        look.push_back("remove leftovers " + folder);
-    }
+    const std::string record = installFolder + "\\TalvoInstall.log";
+    const Events look = {std::string("open ") + kScript, std::string("close ") + kScript, "open " + record,
+                         "close " + record};
     return look + read +
            Events{"step", "log ",       "log Starte Programm-Update, bitte warten",
                   "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
@@ -220,7 +219,7 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
                                     {"D:\\CD\\pakete\\u1.upd", 6},
                                     {"D:\\CD\\Strecken\\Nord\\a.str", 7},
                                     {"D:\\CD\\addons\\lok.tad", 0}});
-    const Events expected = Begin(11) + UpdatesStart({"C:\\Talvo"}, read) +
+    const Events expected = Begin(11) + UpdatesStart("C:\\Talvo", read) +
                             Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} +
                             EntryTail() + NextLine() +
                             Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
@@ -286,17 +285,21 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     script("[Updates]\r\na.txt\r\n[Delete]\r\nb.txt");
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
-    // The look finds both missing on the CD; Ignorieren runs the script as it stands.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    // The look finds both missing on the CD; Weiter runs the script as it stands.
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     const Events read = CdRead(4, {{"D:\\CD\\a.txt", 0}});
-    const Events lookStart = UpdatesStart({"C:\\Talvo"}, read);
-    const auto beforeBox = static_cast<std::ptrdiff_t>(3 + read.size());
+    const Events lookStart = UpdatesStart("C:\\Talvo", read);
+    const auto beforeBox = static_cast<std::ptrdiff_t>(4 + read.size());
     const Events expected =
         Begin(4) + Events(lookStart.begin(), lookStart.begin() + beforeBox) +
         Events{
-            "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
-            "Die CD ist beschädigt oder unvollständig.\n\nKlicken Sie danach auf „Wiederholen“.",
-            "ignore"} +
+            "cancel try continue box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
+            "Die CD ist beschädigt oder unvollständig.\n"
+            "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlenden Dateien an ihren Ort.\n\n"
+            "„Wiederholen“ prüft noch einmal.\n"
+            "„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann unverändert.\n"
+            "„Abbrechen“ beendet die Installation, ohne etwas zu ändern.",
+            "continue"} +
         Events(lookStart.begin() + beforeBox, lookStart.end()) +
         Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
@@ -340,7 +343,7 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
     // An updater that did not start is not waited for: no 6 s after it.
     const Events expected =
-        Begin(4) + UpdatesStart({"C:\\Talvo"}, CdRead(4, {{"D:\\CD\\u.upd", 0}, {"D:\\CD\\paket.tad", 0}})) +
+        Begin(4) + UpdatesStart("C:\\Talvo", CdRead(4, {{"D:\\CD\\u.upd", 0}, {"D:\\CD\\paket.tad", 0}})) +
         Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
                "writable C:\\Talvo\\u.upd",
                "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
@@ -384,7 +387,7 @@ TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheirFolder)
     os.addFile("D:\\CD\\lok.tad");
     const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
     const Events expected =
-        Begin(11) + UpdatesStart({}, CdRead(11, {{"D:\\CD\\lok.tad", 0}})) + Events{refused + "..\\boot.ini"} +
+        Begin(11) + UpdatesStart("C:\\Talvo", CdRead(11, {{"D:\\CD\\lok.tad", 0}})) + Events{refused + "..\\boot.ini"} +
         EntryTail() + NextLine() + Events{refused + "C:\\Windows\\x.dll"} + EntryTail() + NextLine() +
         Events{refused + "pakete\\../evil.upd"} + EntryTail() + NextLine() + AddOnsStart() +
         Events{"pump", "step", refused + "..\\addon.tad"} + Events{"pump"} + AddOn("C:\\Talvo", "D:\\CD\\lok.tad") +
@@ -454,10 +457,10 @@ TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
         return Events{"copy D:\\CD\\" + name + " -> " + folder + "\\" + name, "writable " + folder + "\\" + name};
     };
     const Events read = CdRead(4, {{"D:\\CD\\a.txt", 0}, {"D:\\CD\\b.txt", 0}});
-    const Events nested = Begin(4) + UpdatesStart({"E:\\Neu"}, read) + copied("a.txt", "E:\\Neu") + EntryTail() +
+    const Events nested = Begin(4) + UpdatesStart("E:\\Neu", read) + copied("a.txt", "E:\\Neu") + EntryTail() +
                           NextLine() + copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() +
                           Completion() + EndOfRun(false);
-    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}, read) + copied("a.txt", "C:\\Talvo") +
+    const Events expected = Begin(4) + UpdatesStart("C:\\Talvo", read) + copied("a.txt", "C:\\Talvo") +
                             Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
                             copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
                             EndOfRun(false);

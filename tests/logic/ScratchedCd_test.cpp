@@ -25,7 +25,10 @@ using Lines = std::vector<std::string>;
 const char* const kScratched =
     "Die CD ist verkratzt oder verschmutzt. Reinigen Sie die CD, oder kopieren Sie sie auf die Festplatte\n"
     "und starten Sie TalvoInstall.exe von dort.\n";
-const char* const kRetry = "\nKlicken Sie danach auf „Wiederholen“.";
+// What each of the look's three buttons does.
+const char* const kButtons =
+    "\n„Wiederholen“ prüft noch einmal.\n„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann "
+    "unverändert.\n„Abbrechen“ beendet die Installation, ohne etwas zu ändern.";
 
 // A CD that replaces a read-only file, installs an update package, starts a program and hands an
 // add-on package over.
@@ -47,7 +50,7 @@ public:
 
     void run() { RunInstallation(os, window, "C:\\Talvo"); }
 
-    Lines boxes() const { return eventsBeginning("abort retry ignore box [Talvo] "); }
+    Lines boxes() const { return eventsBeginning("cancel try continue box [Talvo] "); }
     Lines launches() const { return eventsBeginning("launch "); }
     Lines eventsBeginning(const std::string& start) const
     {
@@ -98,7 +101,8 @@ TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
              os.removeTree("D:\\CD\\setup.exe");
              os.failReadAfter("D:\\CD\\pakete\\u1.upd", 2, 23);
          },
-         "Diese Datei fehlt auf der CD:\n\nD:\\CD\\setup.exe\nDie CD ist beschädigt oder unvollständig.\n\n"
+         "Diese Datei fehlt auf der CD:\n\nD:\\CD\\setup.exe\nDie CD ist beschädigt oder unvollständig.\n"
+         "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlende Datei an ihren Ort.\n\n"
          "Diese Datei lässt sich nicht vollständig von der CD lesen:\n\nD:\\CD\\pakete\\u1.upd\n" +
              std::string(kScratched)},
     };
@@ -108,7 +112,7 @@ TEST(ScratchedCdLook, NamesTheFilesItCannotReadWhole)
         row.damage(cd.os);
         const auto before = cd.os.filesExcept("C:\\Talvo\\TalvoInstall.log");
         cd.run();
-        EXPECT_EQ(cd.boxes(), Lines{"abort retry ignore box [Talvo] " + row.paragraph + kRetry});
+        EXPECT_EQ(cd.boxes(), Lines{"cancel try continue box [Talvo] " + row.paragraph + kButtons});
         EXPECT_FALSE(cd.trace.changedOrStartedAnything());
         EXPECT_EQ(cd.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
         EXPECT_EQ(cd.window.log.back(), "Installation abgebrochen");
@@ -128,7 +132,7 @@ TEST(ScratchedCdLook, GoingOnLeavesOutWhatCannotBeRead)
          {"D:\\CD\\Strecken\\a.str", "D:\\CD\\pakete\\u1.upd", "D:\\CD\\setup.exe", "D:\\CD\\addons\\lok.tad"}) {
         cd.os.failReadAfter(damaged, 1, 23);
     }
-    cd.window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    cd.window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     cd.run();
     for (const char* line : {
              "Kopieren fehlgeschlagen (CD nicht lesbar): D:\\CD\\Strecken\\a.str -> C:\\Talvo\\Strecken\\a.str",

@@ -11,7 +11,6 @@
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
-#include "tests/names/CopyLeftoverCases.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
@@ -256,45 +255,8 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
     EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
 }
 
-// What an interrupted copy left goes, read-only and hidden as a copy from the CD leaves it; names
-// that only look alike, folders, files below and a file another program holds stay.
-TEST_F(Win32Files, UnderWindowsRefusalsRemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
-{
-    Win32OsServices windows(testing::WindowsRefusals());
-    std::vector<std::string> staying = {"tief", "~tlv0001.tmp", "~tlv0003.tmp"};
-    for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
-        WriteTextFile(folder / leftover.name, "teil");
-        if (leftover.readOnly) {
-            AddAttributes(folder / leftover.name, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-        }
-        if (!leftover.removed) {
-            staying.push_back(leftover.name);
-        }
-    }
-    ASSERT_NE(CreateDirectoryW(WideName(folder / "~tlv0001.tmp").c_str(), nullptr), FALSE);
-    ASSERT_NE(CreateDirectoryW(WideName(folder / "tief").c_str(), nullptr), FALSE);
-    WriteTextFile(folder / "tief\\~tlv0002.tmp", "teil");
-    WriteTextFile(folder / "~tlv0003.tmp", "teil");
-    DWORD held = 0;
-    {
-        HelperProcess holder("hold", folder / "~tlv0003.tmp");
-        AddAttributes(folder / "~tlv0003.tmp", FILE_ATTRIBUTE_READONLY);
-        held = AttributesOf(folder / "~tlv0003.tmp");
-        windows.removeCopyLeftovers(folder.path());
-    }
-    std::sort(staying.begin(), staying.end());
-    EXPECT_EQ(FileNames(folder.path()), staying);
-    EXPECT_EQ(FileNames(folder / "tief"), std::vector<std::string>{"~tlv0002.tmp"});
-    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), held) << "what stays keeps its attributes";
-
-    windows.removeCopyLeftovers(folder.path() + "\\");
-    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), INVALID_FILE_ATTRIBUTES)
-        << "a folder named with its final backslash";
-}
-
 // A target of 259 units, the most Windows takes, whose own name is shorter than the copy's
-// temporary name: the temporary file beside it must not break the limit the target keeps, and
-// what a copy left there is found and removed all the same.
+// temporary name: the temporary file beside it must not break the limit the target keeps.
 TEST_F(Win32Files, UnderWindowsRefusalsACopyTo259UnitsWithAShortNameWorks)
 {
     Win32OsServices windows(testing::WindowsRefusals());
@@ -312,12 +274,6 @@ TEST_F(Win32Files, UnderWindowsRefusalsACopyTo259UnitsWithAShortNameWorks)
     EXPECT_EQ(windows.copyFile(folder / "neu.dat", target).error, 0);
     EXPECT_EQ(ReadTextFile(target), "neu");
     EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"}) << "no temporary file left";
-
-    const std::string leftover = "\\\\?\\" + deep + "\\~tlv0A0A.tmp";
-    WriteTextFile(leftover, "teil");
-    AddAttributes(leftover, FILE_ATTRIBUTE_READONLY);
-    windows.removeCopyLeftovers(deep);
-    EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"});
 }
 
 // Runs under the file-size limit that tests/win32/size-limit-copy.sh sets for the test program,
