@@ -34,6 +34,7 @@ const Reason kReasons[] = {
     {123, "Ungültiger Name", false},
     {206, "Pfad zu lang", false},
     {1392, "Datei beschädigt", false},
+    {4395, "Verknüpfung, wird nicht verändert", false},
 };
 
 std::string ReasonFor(std::int64_t code, bool launch)

@@ -101,9 +101,9 @@ bool InUpdateSection(EntryStep step)
 
 // Everything one run needs; lives for one call only, so a second run started from a pump
 // inside the first has its own.
-class Run : private SectionWalker {
+class Run : private SectionWalker, private CdReadWatcher {
 public:
-    Run(OsServices& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
+    Run(RecordedOs& os, RecordedWindow& window, RunRecord& record, const std::string& installPath,
         RunObserver& observer)
             : os_(os), window_(window), record_(record), installPath_(installPath), observer_(observer)
     {}
@@ -120,6 +120,13 @@ private:
     void betweenLines(ScriptSection section) override;
     bool entry(const ScriptEntry& entry) override;
     bool updatesEnded() override;
+
+    // The look's read of the CD shows on the progress bar, and a close of the window ends it.
+    void readingBegins(std::uint64_t totalBytes) override;
+    bool bytesRead(std::uint64_t done) override;
+    // A file that the look could not read whole is not copied, started or handed over when the user
+    // goes on without it; the step fails.
+    bool failsUnreadable(FailedStep step, const std::string& path, const std::string& target = {});
 
     std::string sourceOf(const ScriptEntry& entry) { return SourceOf(entry, os_.currentDirectory()); }
     std::string targetOf(const ScriptEntry& entry) { return TargetOf(entry, installPath_); }
@@ -143,6 +150,8 @@ private:
     void end(const std::string& lastLogLine);
     // Returns false when the user has chosen to end the run instead.
     bool lookBeforeFirstChange(const std::string& scriptPath);
+    // Once the run goes on: nothing is removed while the player may still choose to end it.
+    void removeCopyLeftovers(const std::vector<std::string>& leftovers);
     // Aborts the run, and returns false, when the folder is not (or no longer) an installation
     // folder.
     bool installFolderStillValid();
@@ -166,7 +175,7 @@ private:
     ProgramStart start(const std::string& program, const std::optional<std::string>& parameters,
                        const std::string& handedOver);
 
-    OsServices& os_;
+    RecordedOs& os_;
     RecordedWindow& window_;
     RunRecord& record_;
     const std::string& installPath_;
@@ -177,6 +186,11 @@ private:
     int failures_ = 0;
     std::uint64_t lastAnswer_ = 0;
     std::string lastLogLine_;
+    int progressMax_ = 0;
+    int progressSteps_ = 0;
+    std::uint64_t readDivisor_ = 1;  // bytes to one unit of the progress bar
+    bool readCd_ = false;            // the bar shows the look's read
+    LookFindings lookFound_;         // what the user chose to go on without
 };
 
 void Run::logRefused(const ScriptEntry& entry)
@@ -242,6 +256,9 @@ bool Run::installFolderStillValid()
 // from a CD are.
 bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, const std::string& folders)
 {
+    if (failsUnreadable(FailedStep::Copy, from, to)) {
+        return false;
+    }
     FileResult result{kNameTooLong};
     std::vector<std::string> created;
     // No folder is made for a copy that cannot be made.
@@ -252,6 +269,11 @@ bool Run::copyIntoInstallFolder(const std::string& from, const std::string& to, 
         if (result.ok()) {
             result = os_.makeWritable(to);
         }
+    }
+    // The system names a source whose CD folder is missing as a missing folder, which reads as if
+    // the installation's were: to the player it is a file missing on the CD, as any other.
+    if (result.error == kErrorPathNotFound && !os_.fileSize(from) && !os_.fileExists(from)) {
+        result.error = kErrorFileNotFound;
     }
     if (!result.ok()) {
         logFailure(FailedStep::Copy, result.error, from, to);
@@ -315,6 +337,7 @@ void Run::lineRead(ScriptSection section)
     observer_.lineRead(linesRead_, section);
     if (section == ScriptSection::Header || section == ScriptSection::Updates) {
         window_.stepProgress();
+        ++progressSteps_;
     }
 }
 
@@ -342,6 +365,7 @@ bool Run::entry(const ScriptEntry& entry)
 {
     if (entry.step == EntryStep::AddOn) {
         window_.stepProgress();
+        ++progressSteps_;
     }
     if (!carryOut(entry)) {
         return false;
@@ -372,6 +396,9 @@ bool Run::updatesEnded()
 // A program that did not start is not waited for.
 void Run::startProgram(const ScriptEntry& entry)
 {
+    if (failsUnreadable(FailedStep::Start, sourceOf(entry))) {
+        return;
+    }
     const ProgramStart program = start(sourceOf(entry), std::nullopt, {});
     logStartFailure(program);
     if (program.succeeded()) {
@@ -426,6 +453,9 @@ void Run::installAddOn(const ScriptEntry& entry)
         logFailure(FailedStep::Install, kErrorFileNotFound, package);
         return;
     }
+    if (failsUnreadable(FailedStep::Install, package)) {
+        return;
+    }
     log("Installiere: " + ShownInLog(package), "Installiere: " + package);
     logStartFailure(start(productProgram("TalvoVerwaltung.exe"), package + " /s", package));
     pump();
@@ -476,20 +506,76 @@ bool Run::carryOut(const ScriptEntry& entry)
 bool Run::lookBeforeFirstChange(const std::string& scriptPath)
 {
     for (;;) {
-        const LookFindings found = LookBeforeFirstChange(os_, scriptPath, installPath_, [this] { keepAnswering(); });
+        LookFindings found = LookBeforeFirstChange(
+            os_, scriptPath, installPath_, [this] { keepAnswering(); }, this);
+        if (readCd_) {
+            // The bar goes back to the script's lines.
+            readCd_ = false;
+            window_.setProgressMax(progressMax_);
+            window_.setProgressPosition(progressSteps_);
+        }
+        if (found.stopped) {
+            return false;
+        }
         if (!found.any()) {
+            removeCopyLeftovers(found.leftovers);
             return true;
         }
         const std::vector<std::string> programs =
             found.inUse.empty() ? std::vector<std::string>() : os_.programsUsing(found.inUse);
         const std::string text = LookMessage(found, programs);
-        // A file in use can be neither replaced nor deleted: going on past it is not offered.
         const BoxAnswer answer =
-            found.inUse.empty() ? window_.showAbortRetryIgnoreBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
+            found.mayGoOn() ? window_.showCancelTryContinueBox(text, "Talvo") : window_.showRetryBox(text, "Talvo");
+        if (answer == BoxAnswer::Continue) {
+            removeCopyLeftovers(found.leftovers);
+            lookFound_ = std::move(found);
+            return true;
+        }
+        if (answer == BoxAnswer::Cancel) {
+            log(LookCancelLine(found));
+        }
         if (answer != BoxAnswer::Retry) {
-            return answer == BoxAnswer::Ignore;
+            return false;
         }
     }
+}
+
+void Run::removeCopyLeftovers(const std::vector<std::string>& leftovers)
+{
+    for (const std::string& leftover : leftovers) {
+        keepAnswering();
+        os_.removeCopyLeftover(leftover);
+    }
+}
+
+void Run::readingBegins(std::uint64_t totalBytes)
+{
+    log("Prüfe die Dateien der CD, bitte warten");
+    readCd_ = true;
+    // The bar counts in units that an int holds.
+    readDivisor_ = totalBytes / INT_MAX + 1;
+    window_.setProgressMax(static_cast<int>(std::max<std::uint64_t>(totalBytes / readDivisor_, 1)));
+    window_.setProgressPosition(0);
+}
+
+// A pump rather than an answer of sent messages only: a click on the window's close control is
+// input, and it ends the read.
+bool Run::bytesRead(std::uint64_t done)
+{
+    window_.setProgressPosition(static_cast<int>(done / readDivisor_));
+    if (os_.tickCount() - lastAnswer_ >= kAnswerInterval) {
+        pump();
+    }
+    return !window_.endRequested();
+}
+
+bool Run::failsUnreadable(FailedStep step, const std::string& path, const std::string& target)
+{
+    if (!lookFound_.isUnreadable(path)) {
+        return false;
+    }
+    logFailure(step, kErrorUnreadable, path, target);
+    return true;
 }
 
 void Run::carryOutSections(ScriptReader& script, const std::string& scriptPath)
@@ -520,7 +606,8 @@ bool Run::execute()
     const std::string scriptPath = JoinPath(os_.currentDirectory(), "data.txt");
     const std::int64_t lineCount = CountScriptLines(os_, scriptPath);
     ScriptReader script(os_.openTextFile(scriptPath));
-    window_.setProgressMax(static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX)));
+    progressMax_ = static_cast<int>(std::clamp<std::int64_t>(lineCount, 2, INT_MAX));
+    window_.setProgressMax(progressMax_);
     window_.setProgressPosition(0);
 
     if (!ReadHeader(script, *this)) {
@@ -549,7 +636,15 @@ RunResult RunInstallation(OsServices& os, WindowOperations& window, const std::s
     RecordedWindow recordedWindow(window, record);
     Run run(recordedOs, recordedWindow, record, InstallPath, observer != nullptr ? *observer : unobserved);
     RunResult result;
-    result.reachedEnd = run.execute();
+    // A run that an error of the script's reading ends has its end line too: the record shows that
+    // it ended there, rather than looking like one that was killed.
+    try {
+        result.reachedEnd = run.execute();
+    } catch (...) {
+        record.end();
+        throw;
+    }
+    record.end();
     result.lastLogLine = run.lastLogLine();
     result.clean = result.reachedEnd && result.lastLogLine == CompletionLine(0);
     result.recordPath = record.kept() ? record.path() : std::string();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "install/EntryPaths.h"
+#include "install/RunRecord.h"
 #include "install/ScriptEntries.h"
 #include "install/ScriptReader.h"
 #include "install/SectionWalk.h"
+#include "platform/CopyTemporaryName.h"
+#include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
 #include "platform/WindowsPath.h"
 
@@ -89,10 +93,21 @@ struct VolumeNeed {
     bool unknown = false;  // a size could not be found out: no finding
 };
 
+// A file of the CD that the run reads: copies, starts or hands over.
+struct CdFile {
+    std::string path;
+    std::uint64_t size;
+};
+
 class Look : private SectionWalker {
 public:
-    Look(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries)
-            : os_(os), installPath_(installPath), sourceFolder_(os.currentDirectory()), betweenEntries_(betweenEntries)
+    Look(OsServices& os, const std::string& installPath, const std::function<void()>& betweenEntries,
+         CdReadWatcher* reader)
+            : os_(os),
+              installPath_(installPath),
+              sourceFolder_(os.currentDirectory()),
+              betweenEntries_(betweenEntries),
+              reader_(reader)
     {}
 
     LookFindings find(const std::string& scriptPath)
@@ -105,10 +120,12 @@ public:
                 WalkSections(script, *this);
             }
         }
-        // The leftovers take up room that the copies may need.
-        removeCopyLeftovers();
         LookFindings found;
-        found.shortages = findShortages();
+        found.leftovers = findLeftovers();
+        found.shortages = findShortages(found.leftovers);
+        if (reader_ != nullptr) {
+            readCd(found);
+        }
         found.missingOnCd = missing_.take();
         found.inUse = inUse_.take();
         return found;
@@ -123,9 +140,12 @@ private:
     bool entry(const ScriptEntry& entry) override;
 
     void checkInUse(const std::string& path);
-    void removeCopyLeftovers();
+    std::vector<std::string> findLeftovers();
+    void addLeftoversOf(const std::string& record, PathList& leftovers);
+    bool liesInInstallFolder(const std::string& path) const;
+    void readCd(LookFindings& found);
+    std::vector<VolumeShortage> findShortages(const std::vector<std::string>& leftovers);
     void addCopy(const std::string& target, std::optional<std::uint64_t> size);
-    std::vector<VolumeShortage> findShortages();
     // The volume that a target lands on: that of its nearest folder that exists, since the run
     // creates the others there.
     std::optional<VolumeSpace> volumeOf(const std::string& target);
@@ -135,7 +155,10 @@ private:
     const std::string& installPath_;
     const std::string sourceFolder_;
     const std::function<void()>& betweenEntries_;
+    CdReadWatcher* reader_;
     PathList missing_;
+    FirstPlaces readPlaces_;
+    std::vector<CdFile> toRead_;
     PathList inUse_;
     // Each target once, whatever the script's length: only what the need of its volume takes.
     FirstPlaces targetPlaces_;
@@ -167,6 +190,11 @@ bool Look::entry(const ScriptEntry& entry)
     }
     if (!onCd) {
         missing_.add(source);
+    } else if (size && entry.step != EntryStep::Delete &&
+               readPlaces_.placeOf(source, toRead_.size()) == toRead_.size()) {
+        // Only a file whose size the system tells is read: that is a file, where a name can also lead
+        // to a device or a pipe that never ends.
+        toRead_.push_back({source, *size});
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
@@ -184,6 +212,87 @@ void Look::checkInUse(const std::string& path)
     }
 }
 
+// Only what the record names is this program's: a file of the same pattern that a player keeps
+// there stays. Without a record nothing is removed.
+std::vector<std::string> Look::findLeftovers()
+{
+    PathList leftovers;
+    for (const char* name : {kRecordName, kOlderRecordName}) {
+        addLeftoversOf(JoinPath(installPath_, name), leftovers);
+    }
+    return leftovers.take();
+}
+
+void Look::addLeftoversOf(const std::string& record, PathList& leftovers)
+{
+    if (TooLongForWindows(record)) {
+        return;
+    }
+    std::string text;
+    try {
+        const std::unique_ptr<ByteSource> source = os_.openTextFile(record);
+        char buffer[16384];
+        for (std::size_t read = source->read(buffer, sizeof buffer); read != 0;
+             read = source->read(buffer, sizeof buffer)) {
+            text.append(buffer, read);
+            betweenEntries_();
+        }
+    } catch (const InOutError&) {
+        // A record that is not there, or cannot be read, names nothing.
+        return;
+    }
+    const std::string begun = kCopyBegunLine;
+    for (std::size_t at = text.find(begun); at != std::string::npos; at = text.find(begun, at)) {
+        at += begun.size();
+        const std::size_t end = text.find_first_of("\r\n", at);
+        const std::string path = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (IsCopyTemporaryName(FileNamePart(path)) && liesInInstallFolder(path) && !TooLongForWindows(path) &&
+            (os_.fileSize(path) || os_.fileExists(path))) {
+            leftovers.add(path);
+        }
+        betweenEntries_();
+    }
+}
+
+// The record is a file that anybody who may write the folder can change: it names nothing to
+// remove outside the installation folder.
+bool Look::liesInInstallFolder(const std::string& path) const
+{
+    const std::vector<std::string> folder = SplitWindowsPath(FoldCase(installPath_));
+    const std::vector<std::string> parts = SplitWindowsPath(FoldCase(path));
+    return parts.size() > folder.size() && std::equal(folder.begin(), folder.end(), parts.begin());
+}
+
+void Look::readCd(LookFindings& found)
+{
+    if (toRead_.empty()) {
+        return;
+    }
+    std::uint64_t total = 0;
+    for (const CdFile& file : toRead_) {
+        total += file.size;
+    }
+    reader_->readingBegins(total);
+    std::uint64_t done = 0;
+    std::vector<char> buffer;
+    for (const CdFile& file : toRead_) {
+        const std::uint64_t before = done;
+        const ReadOutcome outcome = ReadToEnd(os_, file.path, file.size, buffer, [&](std::size_t got) {
+            // A file that grew since its size was asked moves the bar no further than its share.
+            done = std::min(done + got, before + file.size);
+            return reader_->bytesRead(done);
+        });
+        if (outcome == ReadOutcome::Stopped) {
+            found.stopped = true;
+            return;
+        }
+        if (outcome == ReadOutcome::Unreadable) {
+            found.unreadable.push_back(file.path);
+        }
+        done = before + file.size;
+    }
+}
+
 void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
 {
     const std::size_t place = targetPlaces_.placeOf(target, targets_.size());
@@ -193,22 +302,6 @@ void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
     }
     std::optional<std::uint64_t>& largest = targets_[place].largestSource;
     largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
-}
-
-void Look::removeCopyLeftovers()
-{
-    FirstPlaces folders;
-    std::size_t count = 0;
-    for (const CopyTarget& target : targets_) {
-        betweenEntries_();
-        const std::string folder = FolderOf(target.path);
-        if (folders.placeOf(folder, count) == count) {
-            ++count;
-            if (os_.directoryExists(folder)) {
-                os_.removeCopyLeftovers(folder);
-            }
-        }
-    }
 }
 
 std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
@@ -237,10 +330,19 @@ std::optional<std::uint64_t> Look::replacedSize(const std::string& target)
     return os_.fileExists(target) ? std::nullopt : std::optional<std::uint64_t>(0);
 }
 
-std::vector<VolumeShortage> Look::findShortages()
+std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& leftovers)
 {
     std::vector<VolumeNeed> needs;
     FirstPlaces volumes;
+    std::map<std::string, std::uint64_t> freedByVolume;
+    for (const std::string& leftover : leftovers) {
+        betweenEntries_();
+        const std::optional<VolumeSpace> space = volumeOf(leftover);
+        const std::optional<std::uint64_t> size = os_.fileSize(leftover);
+        if (space && size) {
+            freedByVolume[KeyOf(space->volume)] += RoundedUpToClusters(*size, space->clusterSize);
+        }
+    }
     for (const CopyTarget& target : targets_) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(target.path);
@@ -266,8 +368,9 @@ std::vector<VolumeShortage> Look::findShortages()
     std::vector<VolumeShortage> shortages;
     for (const VolumeNeed& need : needs) {
         const std::uint64_t needed = need.addedBytes + need.largestCopy;
-        if (!need.unknown && needed > need.space.freeBytes) {
-            shortages.push_back({need.space.volume, needed, need.space.freeBytes});
+        const std::uint64_t free = need.space.freeBytes + freedByVolume[KeyOf(need.space.volume)];
+        if (!need.unknown && needed > free) {
+            shortages.push_back({need.space.volume, needed, free});
         }
     }
     return shortages;
@@ -275,10 +378,17 @@ std::vector<VolumeShortage> Look::findShortages()
 
 }  // namespace
 
-LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
-                                   const std::function<void()>& betweenEntries)
+bool LookFindings::isUnreadable(const std::string& path) const
 {
-    return Look(os, installPath, betweenEntries).find(scriptPath);
+    const std::string key = KeyOf(path);
+    return std::any_of(unreadable.begin(), unreadable.end(),
+                       [&](const std::string& file) { return KeyOf(file) == key; });
+}
+
+LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,
+                                   const std::function<void()>& betweenEntries, CdReadWatcher* reader)
+{
+    return Look(os, installPath, betweenEntries, reader).find(scriptPath);
 }
 
 }  // namespace talvo

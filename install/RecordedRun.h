@@ -9,7 +9,7 @@
 namespace talvo {
 
 // The operating system as a run that keeps a record sees it: each change that the run's log does
-// not show (a copy, a delete, a program started, a folder created) goes into the record as soon as
+// not show (a copy, a delete, a program started, a folder created or removed) goes into the record as soon as
 // the system has made it, before the run goes on. Everything else passes through unchanged.
 class RecordedOs : public OsServices {
 public:
@@ -19,7 +19,7 @@ public:
     bool fileExists(const std::string& path) override { return os_.fileExists(path); }
     bool directoryExists(const std::string& path) override { return os_.directoryExists(path); }
     void createDirectory(const std::string& path) override;
-    FileResult removeDirectory(const std::string& path) override { return os_.removeDirectory(path); }
+    FileResult removeDirectory(const std::string& path) override;
     FileResult copyFile(const std::string& source, const std::string& target) override;
     // Lifting a protection belongs to the copy or the delete that the record notes.
     std::optional<FileProtection> protectionOf(const std::string& path) override { return os_.protectionOf(path); }
@@ -28,8 +28,13 @@ public:
         return os_.setProtection(path, protection);
     }
     FileResult makeWritable(const std::string& path) override { return os_.makeWritable(path); }
-    void removeCopyLeftovers(const std::string& folder) override { os_.removeCopyLeftovers(folder); }
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        os_.announceCopies(std::move(listener));
+    }
     FileResult deleteFile(const std::string& path) override;
+    // Removes what a copy of this program that never ended left, with its protection lifted.
+    FileResult removeCopyLeftover(const std::string& path);
     std::optional<std::uint64_t> fileSize(const std::string& path) override { return os_.fileSize(path); }
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override { return os_.volumeSpace(folder); }
     std::int32_t launch(const std::string& file, const std::optional<std::string>& parameters,
@@ -50,6 +55,7 @@ public:
     FileResult renameFile(const std::string& from, const std::string& to) override { return os_.renameFile(from, to); }
     std::optional<std::string> volumeLabel(const std::string& folder) override { return os_.volumeLabel(folder); }
     std::string programVersion() override { return os_.programVersion(); }
+    std::string windowsVersion() override { return os_.windowsVersion(); }
     LocalTime localTime() override { return os_.localTime(); }
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey, RegistryAccess access) override
@@ -100,20 +106,13 @@ public:
     void stepProgress() override { window_.stepProgress(); }
     void enableStart(bool enabled) override { window_.enableStart(enabled); }
     void enableClose(bool enabled) override { window_.enableClose(enabled); }
-    void showErrorBox(const std::string& text, const std::string& caption) override
-    {
-        window_.showErrorBox(text, caption);
-    }
-    BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override
-    {
-        return window_.showRetryBox(text, caption);
-    }
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override
-    {
-        return window_.showAbortRetryIgnoreBox(text, caption);
-    }
+    // Each box goes into the record before it is shown, and the button pressed when it is closed.
+    void showErrorBox(const std::string& text, const std::string& caption) override;
+    BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override;
     void pump() override { window_.pump(); }
     void answerSentMessages() override { window_.answerSentMessages(); }
+    bool endRequested() override { return window_.endRequested(); }
 
 private:
     WindowOperations& window_;

@@ -1,14 +1,19 @@
 #include "install/RunRecord.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "install/EntryPaths.h"
 #include "install/FailureReasons.h"
 #include "platform/LogText.h"
+#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo {
 
 const char* const kRecordName = "TalvoInstall.log";
 const char* const kOlderRecordName = "TalvoInstall.alt.log";
+const char* const kCopyBegunLine = "Kopie begonnen: ";
 
 namespace {
 
@@ -32,10 +37,16 @@ std::string Shown(const LocalTime& time)
     return text;
 }
 
-// A line break or a NUL inside a line would split it or end it for the reader.
-std::string RecordLine(const std::string& line)
+// "HH:MM:SS" of Shown's text.
+std::string TimeOfDay(const LocalTime& time)
 {
-    std::string bytes = line;
+    return Shown(time).substr(11);
+}
+
+// A line break or a NUL inside a line would split it or end it for the reader.
+std::string RecordLine(const LocalTime& time, const std::string& line)
+{
+    std::string bytes = TimeOfDay(time) + " " + line;
     for (char& c : bytes) {
         if (static_cast<unsigned char>(c) < 0x20) {
             c = '?';
@@ -44,33 +55,43 @@ std::string RecordLine(const std::string& line)
     return bytes + "\r\n";
 }
 
+std::string Duration(std::uint64_t milliseconds)
+{
+    const std::uint64_t seconds = milliseconds / 1000;
+    return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
+}
+
 }  // namespace
 
 FileResult AppendToRecord(OsServices& os, const std::string& path, const std::string& line)
 {
-    return os.appendToFile(path, kByteOrderMark, RecordLine(line));
+    return os.appendToFile(path, kByteOrderMark, RecordLine(os.localTime(), line));
 }
 
 void RunRecord::begin(const std::string& installFolder, const std::string& sourceFolder)
 {
     path_ = JoinPath(installFolder, kRecordName);
     begun_ = true;
+    beganAt_ = os_.tickCount();
     // Like every path of the run, one longer than Windows allows never reaches the system.
     if (TooLongForWindows(path_)) {
         giveUp(kNameTooLong);
         return;
     }
-    // A record kept for years would grow without end; the runs before stay in the older file. When
-    // that name cannot be given, the record goes on in the large file rather than lose a run.
-    const std::string older = JoinPath(installFolder, kOlderRecordName);
-    const std::optional<std::uint64_t> size = os_.fileSize(path_);
-    if (size && *size > kRecordLimit && !TooLongForWindows(older)) {
-        os_.renameFile(path_, older);
+    olderPath_ = JoinPath(installFolder, kOlderRecordName);
+    size_ = os_.fileSize(path_).value_or(0);
+    if (size_ > kRecordLimit && !rotate()) {
+        return;
     }
+    // The line end that a record cut short in its last line is given.
+    size_ += size_ != 0 ? 2 : 0;
     std::string header = "==== ";
     header += Shown(os_.localTime());
     header += ", TalvoInstall ";
     header += os_.programVersion();
+    if (const std::string windows = os_.windowsVersion(); !windows.empty()) {
+        header += ", Windows " + windows;
+    }
     header += ", CD: ";
     header += sourceFolder;
     if (const std::optional<std::string> label = os_.volumeLabel(sourceFolder)) {
@@ -87,10 +108,68 @@ void RunRecord::add(const std::string& line)
     if (!kept()) {
         return;
     }
+    const std::uint64_t added = RecordLine(LocalTime{}, line).size() + (size_ == 0 ? std::strlen(kByteOrderMark) : 0);
+    if (size_ + added > 2 * kRecordLimit && !rotate()) {
+        return;
+    }
     const FileResult result = AppendToRecord(os_, path_, line);
     if (!result.ok()) {
         giveUp(result.error);
+        return;
     }
+    size_ += added;
+}
+
+// A record kept for years would grow without end; the runs before stay in the older file, which
+// loses its protection as a file that a copy replaces does. Where that name cannot be given (too
+// long for the folder, or refused), the record starts anew rather than grow past its limit, and
+// the window says so.
+bool RunRecord::rotate()
+{
+    ProtectionLifted protection(os_, olderPath_);
+    FileResult renamed{kNameTooLong};
+    if (!TooLongForWindows(olderPath_)) {
+        renamed = protection.reasonFor(os_.renameFile(path_, olderPath_));
+    }
+    if (renamed.ok()) {
+        protection.changeSucceeded();
+        size_ = 0;
+        return true;
+    }
+    const FileResult removed = DeleteLiftingProtection(os_, path_);
+    if (!removed.ok()) {
+        giveUp(removed.error);
+        return false;
+    }
+    size_ = 0;
+    window_.logLine("Protokoll neu begonnen, das ältere ließ sich nicht umbenennen (" + FailureReason(renamed.error) +
+                    "): " + ShownInLog(path_));
+    return true;
+}
+
+// The box's empty lines only part its paragraphs on the screen; its own lines stand indented under
+// the caption, so that they are not taken for the window's.
+void RunRecord::addBox(const std::string& text, const std::string& caption)
+{
+    add("Meldung „" + caption + "“:");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end > start) {
+            add("  " + text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+}
+
+void RunRecord::addChoice(const std::string& button)
+{
+    add("Gewählt: " + button);
+}
+
+void RunRecord::end()
+{
+    add("==== Ende " + TimeOfDay(os_.localTime()) + ", Dauer " + Duration(os_.tickCount() - beganAt_) + " ====");
 }
 
 // The reason in the words of the run's failure lines, and no count among the run's failures, as

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,11 @@ constexpr std::uint32_t kRegDword = 4;
 constexpr std::uint32_t kRegMultiSz = 7;
 
 // The operating-system services that the installer's logic uses. All texts are UTF-8.
+//
+// No change reaches a file through a link: a file that would be deleted, renamed, appended to or
+// given other attributes is taken as itself, and the change is refused with kErrorIsLink where it
+// is a link (a symbolic link, a junction, a mount point) or, for a change that writes into it or
+// its attributes, where the file has more than one name. A copy replaces a link with the new file.
 class OsServices {
 public:
     virtual ~OsServices() = default;
@@ -99,9 +105,10 @@ public:
     virtual FileResult setProtection(const std::string& path, FileProtection protection) = 0;
     // Clears the read-only attribute; the other attributes stay.
     virtual FileResult makeWritable(const std::string& path) = 0;
-    // Removes from this folder the temporary files that an interrupted copy of this program left there (its
-    // own name pattern only); what cannot be removed stays.
-    virtual void removeCopyLeftovers(const std::string& folder) = 0;
+    // `listener` is told the path of each copy's temporary file beside its target (CopyTemporaryName)
+    // just before the copy creates it, so that what a copy that never ended leaves there is known
+    // as this program's; an empty one tells nobody.
+    virtual void announceCopies(std::function<void(const std::string& temporary)> listener) = 0;
     // A read-only file is refused with "access denied" (5); an absent one fails with "file not found" (2) or "path not
     // found" (3).
     virtual FileResult deleteFile(const std::string& path) = 0;
@@ -129,10 +136,14 @@ public:
     // The names of the programs that hold any of these files, each once, as the system names them;
     // empty when the system cannot tell.
     virtual std::vector<std::string> programsUsing(const std::vector<std::string>& paths) = 0;
-    // Appends `bytes` to the end of a file, creating it when absent; a file that is empty then is
-    // given `start` first (a text's byte-order mark). The file is opened for this one write, sharing
-    // reading, writing and deleting with every other program, and closed again: nothing is held
-    // back when this returns, and no other program finds the file in use between two writes.
+    // Appends `bytes` to the end of a plain file of its folder, creating it when absent: a file
+    // whose final path lies elsewhere is a link. A file that is empty then is given `start` first
+    // (a text's byte-order mark); one whose last byte is no line feed (a line cut short) is given
+    // a CR LF first, so that `bytes` starts a line. A write that the system takes only in part is
+    // a failure with the system's reason, "disk full" (112) where it gives none. The file is
+    // opened for this one write, sharing reading, writing and deleting with every other program,
+    // and closed again: nothing is held back when this returns, and no other program finds the
+    // file in use between two writes.
     virtual FileResult appendToFile(const std::string& path, const std::string& start, const std::string& bytes) = 0;
     // Gives an existing file a new name, replacing a file of that name.
     virtual FileResult renameFile(const std::string& from, const std::string& to) = 0;
@@ -141,6 +152,9 @@ public:
     virtual std::optional<std::string> volumeLabel(const std::string& folder) = 0;
     // This program's file version from its version resource ("1.0.0.0"); empty without one.
     virtual std::string programVersion() = 0;
+    // The version of Windows that runs the program, "major.minor.build" ("10.0.19045"), as the
+    // system is rather than as a compatibility setting presents it; empty when it cannot tell.
+    virtual std::string windowsVersion() = 0;
     virtual LocalTime localTime() = 0;
 
     // Registry primitives. Open and create return no value when the system refuses.

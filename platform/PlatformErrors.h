@@ -9,11 +9,17 @@ namespace talvo {
 constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
+// A read of the disc failed ("data error", a CRC error): the installer says "CD nicht lesbar".
+constexpr int kErrorUnreadable = 23;
 constexpr int kErrorSharingViolation = 32;
 constexpr int kErrorLockViolation = 33;
 constexpr int kErrorDirectoryNotEmpty = 145;
 constexpr int kErrorDirectoryName = 267;
 constexpr int kErrorAlreadyExists = 183;
+// A file that would be changed through a link, or in a way that reaches its other names: the
+// system's number for a reparse point met where none may be followed, which this program gives to
+// a file of several names too.
+constexpr int kErrorIsLink = 4395;
 
 // The platform's input/output error: the operating system's error number and the text shown for it.
 class InOutError : public std::runtime_error {

@@ -1,13 +1,24 @@
 #include "platform/ProtectionLifted.h"
 
+#include "platform/PlatformErrors.h"
+
 namespace talvo {
 
 ProtectionLifted::ProtectionLifted(OsServices& os, const std::string& path) : os_(os), path_(path)
 {
     const std::optional<FileProtection> protection = os_.protectionOf(path_);
-    if (protection && protection->any() && os_.setProtection(path_, FileProtection{}).ok()) {
-        lifted_ = protection;
+    if (protection && protection->any()) {
+        const FileResult lifted = os_.setProtection(path_, FileProtection{});
+        if (lifted.ok()) {
+            lifted_ = protection;
+        }
+        refusedAsLink_ = lifted.error == kErrorIsLink;
     }
+}
+
+FileResult ProtectionLifted::reasonFor(FileResult failure) const
+{
+    return refusedAsLink_ && !failure.ok() ? FileResult{kErrorIsLink} : failure;
 }
 
 ProtectionLifted::~ProtectionLifted()
@@ -24,7 +35,7 @@ FileResult CopyLiftingProtection(OsServices& os, const std::string& source, cons
     if (result.ok()) {
         protection.changeSucceeded();
     }
-    return result;
+    return protection.reasonFor(result);
 }
 
 FileResult DeleteLiftingProtection(OsServices& os, const std::string& path)
@@ -34,7 +45,7 @@ FileResult DeleteLiftingProtection(OsServices& os, const std::string& path)
     if (result.ok()) {
         protection.changeSucceeded();
     }
-    return result;
+    return protection.reasonFor(result);
 }
 
 }  // namespace talvo

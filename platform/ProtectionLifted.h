@@ -21,11 +21,15 @@ public:
 
     // The file was replaced or deleted: its old attributes went with it.
     void changeSucceeded() noexcept { lifted_.reset(); }
+    // Why a change that the protection refused failed: a link's protection is never lifted, and
+    // the change fails for the link rather than for the attribute.
+    FileResult reasonFor(FileResult failure) const;
 
 private:
     OsServices& os_;
     std::string path_;
     std::optional<FileProtection> lifted_;
+    bool refusedAsLink_ = false;
 };
 
 // The copy and the delete of OsServices, with the target's protection lifted for them.

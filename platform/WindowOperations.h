@@ -4,7 +4,7 @@
 
 namespace talvo {
 
-enum class BoxAnswer { Retry, Cancel, Ignore };
+enum class BoxAnswer { Retry, Cancel, Continue };
 
 // What the logic asks of the main window. The main window provides these on its controls;
 // the logic never touches a window otherwise.
@@ -25,14 +25,16 @@ public:
     // A modal box with the warning icon and the buttons Wiederholen and Abbrechen; returns the one
     // the user pressed.
     virtual BoxAnswer showRetryBox(const std::string& text, const std::string& caption) = 0;
-    // A modal box with the warning icon and the buttons Abbrechen, Wiederholen and Ignorieren; returns the one
-    // the user pressed (Abbrechen as Cancel).
-    virtual BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) = 0;
+    // A modal box with the warning icon and the buttons Abbrechen, Wiederholen and Weiter; returns
+    // the one the user pressed (Escape as Abbrechen).
+    virtual BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) = 0;
     // Handles every pending message of the window's thread, then returns.
     virtual void pump() = 0;
     // Answers the messages sent to the window's thread and repaints its windows, as a sleep does:
     // no input, no posted message and no handler is dealt with here.
     virtual void answerSentMessages() = 0;
+    // True once the user has closed the window during a run: the program ends when the run has.
+    virtual bool endRequested() = 0;
 };
 
 }  // namespace talvo

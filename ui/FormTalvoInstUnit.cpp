@@ -12,6 +12,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Utf16.h"
 #include "ui/DialogKeys.h"
+#include "ui/NamedButtonsBox.h"
 #include "ui/TextExtent.h"
 #include "ui/WindowDpi.h"
 
@@ -498,17 +499,20 @@ BoxAnswer TFormTalvoInst::showRetryBox(const std::string& text, const std::strin
 {
     flushLog();
     const int pressed =
-        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_RETRYCANCEL | MB_ICONWARNING);
+        ShowNamedButtonsBox(handle(), WideText(text).c_str(), WideText(caption).c_str(),
+                            MB_RETRYCANCEL | MB_ICONWARNING, {{IDRETRY, L"&Wiederholen"}, {IDCANCEL, L"Abbrechen"}});
     return pressed == IDRETRY ? BoxAnswer::Retry : BoxAnswer::Cancel;
 }
 
-// Abbrechen comes first and is the default button, so a hasty Enter changes nothing.
-BoxAnswer TFormTalvoInst::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
+// Abbrechen comes first and is the default button, so a hasty Enter changes nothing; it is the
+// box's cancel button, so Escape and the close control answer with it too.
+BoxAnswer TFormTalvoInst::showCancelTryContinueBox(const std::string& text, const std::string& caption)
 {
     flushLog();
-    const int pressed =
-        MessageBoxW(handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-    return pressed == IDRETRY ? BoxAnswer::Retry : pressed == IDIGNORE ? BoxAnswer::Ignore : BoxAnswer::Cancel;
+    const int pressed = ShowNamedButtonsBox(
+        handle(), WideText(text).c_str(), WideText(caption).c_str(), MB_CANCELTRYCONTINUE | MB_ICONWARNING,
+        {{IDCANCEL, L"Abbrechen"}, {IDTRYAGAIN, L"&Wiederholen"}, {IDCONTINUE, L"&Weiter"}});
+    return pressed == IDTRYAGAIN ? BoxAnswer::Retry : pressed == IDCONTINUE ? BoxAnswer::Continue : BoxAnswer::Cancel;
 }
 
 void TFormTalvoInst::pump()

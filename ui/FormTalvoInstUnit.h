@@ -45,9 +45,10 @@ public:
     void enableClose(bool enabled) override;
     void showErrorBox(const std::string& text, const std::string& caption) override;
     BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
+    bool endRequested() override { return endAnnounced_; }
 
     // While the operating-system services let the thread answer sent messages during a run.
     void messageWaitBegins() noexcept override;

@@ -75,9 +75,10 @@ public:
     void enableClose(bool) override {}
     void showErrorBox(const std::string& text, const std::string&) override { Box(text); }
     BoxAnswer showRetryBox(const std::string& text, const std::string&) override { return Box(text); }
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string&) override { return Box(text); }
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string&) override { return Box(text); }
     void pump() override {}
     void answerSentMessages() override {}
+    bool endRequested() override { return false; }
 
     bool boxShown = false;
 

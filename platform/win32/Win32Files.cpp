@@ -4,7 +4,6 @@
 
 #include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
-#include "platform/ProtectionLifted.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/Win32FilePath.h"
 #include "platform/win32/Win32Handles.h"
@@ -74,6 +73,18 @@ WideString InFolder(const WideString& folder, const WideString& name)
         path.insert(shared ? 2 : 0, shared ? L"?\\UNC\\" : L"\\\\?\\");
     }
     return WithFinalSeparator(std::move(path)) + name;
+}
+
+// Wine's CopyFileW takes a read error of the source (a scratched CD) for the end of the file and
+// reports success with a copy cut short there; such a copy must never take its target's place.
+bool HasSize(const WideString& path, const LARGE_INTEGER& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) == FALSE) {
+        return false;
+    }
+    return data.nFileSizeHigh == static_cast<DWORD>(size.QuadPart >> 32) &&
+           data.nFileSizeLow == static_cast<DWORD>(size.QuadPart & 0xFFFFFFFFu);
 }
 
 }  // namespace
@@ -161,33 +172,54 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
         return FileResult{ERROR_PATH_NOT_FOUND};
     }
     // A direct copy refuses a read-only or hidden target; the move would refuse only a read-only
-    // one, and that only after the whole copy.
+    // one, and that only after the whole copy. A link is replaced rather than written through:
+    // the attributes that Wine shows for it are those of the file it leads to, and only the move
+    // can tell whether the link itself may go.
     const DWORD existing = files_.getAttributes(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0) {
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & kProtectingAttributes) != 0 &&
+        linkRefusal(target, false) == 0) {
         return FileResult{ERROR_ACCESS_DENIED};
+    }
+    // The source stays open through the copy, so that its size is the one the copy had to reach.
+    const HANDLE opened =
+        files_.createFile(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    const UniqueKernelHandle sourceFile(opened);
+    LARGE_INTEGER sourceSize{};
+    if (GetFileSizeEx(sourceFile.get(), &sourceSize) == FALSE) {
+        return LastError();
     }
     // The copy goes to a new file, which takes the source's attributes.
     const DWORD seed = GetCurrentProcessId() * 0x9E37u + GetTickCount();
     for (DWORD attempt = 0; attempt <= 0xFFFF; ++attempt) {
-        const WideString temporary = InFolder(folder, WideName(CopyTemporaryName(seed + attempt)));
+        const WideString name = WideName(CopyTemporaryName(seed + attempt));
+        const WideString temporary = InFolder(folder, name);
         if (files_.getAttributes(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) {
             continue;
+        }
+        if (copyListener_) {
+            copyListener_(Utf8FromWide(folder + name));
         }
         if (files_.copyFile(source.c_str(), temporary.c_str(), TRUE) == FALSE) {
             const FileResult failure = LastError();
             if (failure.error == ERROR_FILE_EXISTS) {
                 continue;
             }
-            // Whatever the failed copy wrote goes.
-            files_.deleteFile(temporary.c_str());
+            // Whatever the failed copy wrote goes, read-only as a fragment of a CD's file may be.
+            discardTemporary(temporary);
             return failure;
+        }
+        if (!HasSize(temporary, sourceSize)) {
+            discardTemporary(temporary);
+            return FileResult{kErrorUnreadable};
         }
         if (files_.moveFile(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
             FALSE) {
             FileResult failure = LastError();
-            // The copy took the source's attributes; a read-only one would refuse to go.
-            files_.setAttributes(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-            files_.deleteFile(temporary.c_str());
+            discardTemporary(temporary);
             // The move onto a file that another program holds fails with "access denied"; a direct
             // copy would say what the user can do something about: the file is in use.
             if (failure.error == ERROR_ACCESS_DENIED && fileInUse(Utf8FromWide(target))) {
@@ -198,6 +230,13 @@ FileResult Win32OsServices::copyFile(const WideString& source, const WideString&
         return FileResult{};
     }
     return FileResult{ERROR_FILE_EXISTS};
+}
+
+void Win32OsServices::discardTemporary(const WideString& temporary)
+{
+    // The copy took the source's attributes; a read-only one would refuse to go.
+    files_.setAttributes(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    files_.deleteFile(temporary.c_str());
 }
 
 std::optional<FileProtection> Win32OsServices::protectionOf(const std::string& name)
@@ -239,42 +278,26 @@ FileResult Win32OsServices::setAttributes(const std::string& name, DWORD changed
     if (next == attributes) {
         return FileResult{};
     }
+    // Attributes belong to the file, not to one of its names: set through a link, or on a file of
+    // several names, they would change a file elsewhere.
+    if (const int refusal = linkRefusal(path.wide(), true); refusal != 0) {
+        return FileResult{refusal};
+    }
     return ResultOf(files_.setAttributes(path.c_str(), next != 0 ? next : FILE_ATTRIBUTE_NORMAL));
 }
 
-void Win32OsServices::removeCopyLeftovers(const std::string& folderName)
-{
-    const FilePath folderPath(folderName);
-    if (folderPath.refusal() != 0) {
-        return;
-    }
-    const WideString folder = WithFinalSeparator(folderPath.wide());
-    // The pattern narrows the search; the name rule decides, as a pattern also matches the short
-    // names that Windows gives longer names.
-    WIN32_FIND_DATAW data{};
-    const HANDLE found = files_.findFirstFile(InFolder(folder, L"~tlv*").c_str(), &data);
-    if (found == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    const UniqueFind search(found);
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            !IsCopyTemporaryName(Utf8FromWide(data.cFileName))) {
-            continue;
-        }
-        // A copy from the CD left its temporary file read-only.
-        const WideString leftover = InFolder(folder, data.cFileName);
-        ProtectionLifted protection(*this, Utf8FromWide(leftover));
-        if (files_.deleteFile(leftover.c_str()) != FALSE) {
-            protection.changeSucceeded();
-        }
-    } while (FindNextFileW(found, &data) != FALSE);
-}
-
+// Windows deletes a link itself, Wine the file a Unix link leads to: a link is not deleted at all.
+// Deleting one of a file's several names leaves the file to its others.
 FileResult Win32OsServices::deleteFile(const std::string& name)
 {
     const FilePath path(name);
-    return path.refusal() != 0 ? FileResult{path.refusal()} : ResultOf(files_.deleteFile(path.c_str()));
+    if (path.refusal() != 0) {
+        return FileResult{path.refusal()};
+    }
+    if (const int refusal = linkRefusal(path.wide(), false); refusal != 0) {
+        return FileResult{refusal};
+    }
+    return ResultOf(files_.deleteFile(path.c_str()));
 }
 
 }  // namespace talvo

@@ -26,7 +26,10 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    void removeCopyLeftovers(const std::string& folder) override;
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        copyListener_ = std::move(listener);
+    }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
@@ -42,6 +45,7 @@ public:
     FileResult renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::string> volumeLabel(const std::string& folder) override;
     std::string programVersion() override;
+    std::string windowsVersion() override;
     LocalTime localTime() override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
@@ -58,14 +62,21 @@ public:
 
 private:
     FileResult copyFile(const WideString& source, const WideString& target);
+    // Removes a copy's temporary file that is not to take its target's place.
+    void discardTemporary(const WideString& temporary);
     bool isDirectory(const WideString& path);
     // Sets the `changed` attributes as in `wanted`; the others stay.
     FileResult setAttributes(const std::string& path, DWORD changed, DWORD wanted);
     DWORD openForChange(const WideString& path);
+    // 0 when the file at `path` may be changed as itself; kErrorIsLink for a link, and, when the
+    // change would write into the file or change its attributes, for a file of several names.
+    int linkRefusal(const WideString& path, bool writesIntoIt);
+    bool isLink(HANDLE file, const WideString& path, bool writesIntoIt);
 
     Win32FileCalls files_;
 
     MessageWaitObserver* waitObserver_ = nullptr;
+    std::function<void(const std::string&)> copyListener_;
 };
 
 }  // namespace talvo

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/PlatformErrors.h"
@@ -19,12 +20,40 @@ FileResult LastError()
     return FileResult{static_cast<int>(GetLastError())};
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes)
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kErrorDiskFull = 112;
+
+// A write that the system takes only in part (a disk that fills up on the way) is continued with
+// the rest, so that the system's own reason for the end is the one reported; one that takes
+// nothing and says nothing is a full disk.
+FileResult WriteAll(HANDLE file, const std::string& bytes)
 {
-    DWORD written = 0;
-    return bytes.empty() ||
-           (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE &&
-            written == bytes.size());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        if (WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) == FALSE) {
+            return LastError();
+        }
+        if (written == 0) {
+            return FileResult{kErrorDiskFull};
+        }
+        done += written;
+    }
+    return FileResult{};
+}
+
+// The last byte of a file that is not empty; none when it cannot be read.
+std::optional<char> LastByte(HANDLE file, std::uint64_t size)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(size - 1);
+    at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+    char last = 0;
+    DWORD read = 0;
+    if (ReadFile(file, &last, 1, &read, &at) == FALSE || read != 1) {
+        return std::nullopt;
+    }
+    return last;
 }
 
 // The fixed part of a version resource, as the resource compiler lays it out: the block's header
@@ -51,22 +80,39 @@ FileResult Win32OsServices::appendToFile(const std::string& path, const std::str
     if (name.refusal() != 0) {
         return FileResult{name.refusal()};
     }
-    // Appending only: whatever another program wrote meanwhile stays before these bytes.
-    const HANDLE opened = files_.createFile(name.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Appending only: whatever another program wrote meanwhile stays before these bytes. The file
+    // is opened as itself, never through a link, and one that is absent is created only where no
+    // entry of its name exists: a dangling link is no room for a new file.
+    constexpr DWORD kAccess = FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES;
+    HANDLE opened = files_.createFile(name.c_str(), kAccess, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        opened = files_.createFile(name.c_str(), kAccess, kShareAll, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+            return FileResult{kErrorIsLink};
+        }
+    }
     if (opened == INVALID_HANDLE_VALUE) {
         return LastError();
     }
     const UniqueKernelHandle file(opened);
+    if (isLink(file.get(), name.wide(), true)) {
+        return FileResult{kErrorIsLink};
+    }
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) == FALSE) {
         return LastError();
     }
-    if ((size.QuadPart == 0 && !WriteAll(file.get(), start)) || !WriteAll(file.get(), bytes)) {
-        return LastError();
+    std::string text;
+    if (size.QuadPart == 0) {
+        text = start;
+    } else if (LastByte(file.get(), static_cast<std::uint64_t>(size.QuadPart)).value_or('\n') != '\n') {
+        // A line cut short (a full disk, a killed program) is ended, so that this text starts a line.
+        text = "\r\n";
     }
-    return FileResult{};
+    text += bytes;
+    return WriteAll(file.get(), text);
 }
 
 FileResult Win32OsServices::renameFile(const std::string& from, const std::string& to)
@@ -75,6 +121,10 @@ FileResult Win32OsServices::renameFile(const std::string& from, const std::strin
     const FilePath target(to);
     if (source.refusal() != 0 || target.refusal() != 0) {
         return FileResult{source.refusal() != 0 ? source.refusal() : target.refusal()};
+    }
+    // Wine moves the file that a Unix link leads to, rather than the link.
+    if (const int refusal = linkRefusal(source.wide(), false); refusal != 0) {
+        return FileResult{refusal};
     }
     return files_.moveFile(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE ? FileResult{}
                                                                                                : LastError();

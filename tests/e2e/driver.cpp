@@ -568,15 +568,16 @@ std::string BoxButtons(HWND box)
     return buttons;
 }
 
-// The command of a message box's button by its role; 0 for none. A box with Abbrechen, Wiederholen and
-// Ignorieren has no cancel button: its Abbrechen is "abort".
-WPARAM BoxButtonId(const std::string& role)
+// The command of a message box's button by its role; 0 for none. The box with Wiederholen and
+// Abbrechen answers "retry" with its own command, the one with Abbrechen, Wiederholen and Weiter
+// with "try again": the driver presses whichever the box holds.
+WPARAM BoxButtonId(HWND box, const std::string& role)
 {
-    return role == "retry"    ? IDRETRY
-           : role == "cancel" ? IDCANCEL
-           : role == "abort"  ? IDABORT
-           : role == "ignore" ? IDIGNORE
-                              : 0;
+    const bool tryAgain = GetDlgItem(box, IDTRYAGAIN) != nullptr;
+    return role == "retry"      ? (tryAgain ? IDTRYAGAIN : IDRETRY)
+           : role == "cancel"   ? IDCANCEL
+           : role == "continue" ? IDCONTINUE
+                                : 0;
 }
 
 // Sets a named event, on which a helper process waits to end.
@@ -609,7 +610,7 @@ int Usage()
         "       driver wait-log CAPTION LINE MS | wait-button CAPTION BUTTON enabled|disabled MS\n"
         "       driver wait-control CAPTION CONTROL-ID enabled|disabled MS\n"
         "       driver box CAPTION MS | ok CAPTION | no-box CAPTION | gone CAPTION MS\n"
-        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|abort|ignore\n"
+        "       driver box-buttons CAPTION | box-press CAPTION retry|cancel|continue | box-keys CAPTION KEY...\n"
         "       driver wait-event NAME MS | set-event NAME\n"
         "       driver text-size FACE HEIGHT TEXT | drive-type ROOT\n"
         "       driver count CAPTION\n"
@@ -734,8 +735,15 @@ int wmain(int argc, wchar_t** wargv)
         PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, IDOK, 0);
     } else if (command == "box-buttons") {
         Print(BoxButtons(WaitForTopLevel(caption, "#32770", 10000)));
-    } else if (command == "box-press" && args.size() == 3 && BoxButtonId(args[2]) != 0) {
-        PostMessageW(WaitForTopLevel(caption, "#32770", 10000), WM_COMMAND, BoxButtonId(args[2]), 0);
+    } else if (command == "box-press" && args.size() == 3) {
+        const HWND box = WaitForTopLevel(caption, "#32770", 10000);
+        const WPARAM button = BoxButtonId(box, args[2]);
+        if (button == 0) {
+            Fail("no button " + args[2]);
+        }
+        PostMessageW(box, WM_COMMAND, button, 0);
+    } else if (command == "box-keys" && args.size() >= 3) {
+        TypeKeys(WaitForTopLevel(caption, "#32770", 10000), std::vector<std::string>(args.begin() + 2, args.end()));
     } else if (command == "set-event") {
         SetNamedEvent(caption);
     } else if (command == "wait-event" && args.size() == 3) {

@@ -53,8 +53,9 @@ bool IsAtOrBelow(const std::string& key, const std::string& folderKey)
 
 class FakeOsServices::Source : public ByteSource {
 public:
-    Source(FakeOsServices& os, std::string path, std::string content, std::optional<ReadFailure> failure)
-            : os_(os), path_(std::move(path)), content_(std::move(content)), failure_(failure)
+    Source(FakeOsServices& os, std::string path, std::string content, std::uint64_t size,
+           std::optional<ReadFailure> failure)
+            : os_(os), path_(std::move(path)), content_(std::move(content)), size_(size), failure_(failure)
     {
         ++os_.openHandles_;
         os_.trace_.add("open " + path_);
@@ -67,18 +68,28 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
+    // A file given a size beyond its content reads as zeros past it.
     std::size_t read(char* buffer, std::size_t size) override
     {
-        std::size_t limit = content_.size();
+        std::uint64_t limit = size_;
         if (failure_) {
             if (offset_ >= failure_->afterBytes) {
                 throw InOutError(failure_->code);
             }
-            limit = std::min(limit, failure_->afterBytes);
+            limit = std::min<std::uint64_t>(limit, failure_->afterBytes);
         }
-        const std::size_t count = std::min(size, limit - std::min(limit, offset_));
-        std::memcpy(buffer, content_.data() + offset_, count);
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - std::min(limit, offset_)));
+        const std::size_t fromContent =
+            offset_ < content_.size() ? std::min(count, content_.size() - static_cast<std::size_t>(offset_)) : 0;
+        if (fromContent != 0) {
+            std::memcpy(buffer, content_.data() + static_cast<std::size_t>(offset_), fromContent);
+        }
+        std::memset(buffer + fromContent, 0, count - fromContent);
         offset_ += count;
+        if (os_.readBytesPerMillisecond != 0) {
+            os_.now_ += count / os_.readBytesPerMillisecond;
+        }
         return count;
     }
 
@@ -86,8 +97,9 @@ private:
     FakeOsServices& os_;
     std::string path_;
     std::string content_;
+    std::uint64_t size_;
     std::optional<ReadFailure> failure_;
-    std::size_t offset_ = 0;
+    std::uint64_t offset_ = 0;
 };
 
 FakeOsServices::FakeOsServices(Trace& trace) : trace_(trace)
@@ -149,7 +161,18 @@ void FakeOsServices::addFile(const std::string& path, std::string content, FileO
     if (slash != std::string::npos) {
         addDirectory(key.substr(0, slash));
     }
-    nodes_[key] = Node{false, std::move(content), options, std::nullopt, false};
+    nodes_[key] = Node{false, std::move(content), options, std::nullopt, false, {}};
+}
+
+void FakeOsServices::addSymbolicLink(const std::string& path, const std::string& target)
+{
+    addFile(path);
+    nodes_.at(keyOf(path)).linkTarget = target;
+}
+
+int FakeOsServices::linkRefusal(const Node& node, bool writesIntoIt)
+{
+    return !node.linkTarget.empty() || (writesIntoIt && node.options.names > 1) ? kErrorIsLink : 0;
 }
 
 void FakeOsServices::addFile(const std::string& path, std::string content, bool readOnly)
@@ -211,6 +234,11 @@ void FakeOsServices::releaseFile(const std::string& path)
 void FakeOsServices::failAppendTo(const std::string& path, int code)
 {
     appendFailures_[keyOf(path)] = code;
+}
+
+void FakeOsServices::fillDiskAt(const std::string& path, std::size_t size)
+{
+    fullDisks_[keyOf(path)] = size;
 }
 
 void FakeOsServices::setVolumeLabel(const std::string& drive, std::string label)
@@ -396,6 +424,10 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         error = kErrorAccessDenied;
     } else if (const auto failure = copyFailures_.find(targetKey); failure != copyFailures_.end()) {
         error = failure->second;
+    } else if (const auto unreadable = readFailures_.find(keyOf(source));
+               unreadable != readFailures_.end() && unreadable->second.afterBytes < from->sizeInBytes()) {
+        // Windows' copy fails where it cannot read the source.
+        error = unreadable->second.code;
     } else if (holders_.count(targetKey) != 0) {
         error = kErrorSharingViolation;
     }
@@ -406,6 +438,9 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         // free only afterwards.
         volume = &volumeOf(targetKey);
         needed = InClusters(from->sizeInBytes(), volume->clusterSize);
+        if (copyListener_) {
+            copyListener_(target.substr(0, target.find_last_of("\\/") + 1) + CopyTemporaryFile(nextTemporaryNumber_++));
+        }
         if (needed > volume->freeBytes) {
             error = kErrorDiskFull;
         }
@@ -432,7 +467,7 @@ std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& pa
 FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
 {
     const auto it = FilePathTooLong(path) ? nodes_.end() : nodes_.find(keyOf(path));
-    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    const int error = it == nodes_.end() ? kErrorFileNotFound : linkRefusal(it->second, true);
     trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
                (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
@@ -445,25 +480,12 @@ FileResult FakeOsServices::setProtection(const std::string& path, FileProtection
 FileResult FakeOsServices::makeWritable(const std::string& path)
 {
     const auto it = nodes_.find(keyOf(path));
-    const int error = it == nodes_.end() ? kErrorFileNotFound : 0;
+    const int error = it == nodes_.end() ? kErrorFileNotFound : linkRefusal(it->second, true);
     trace_.add("writable " + path + (error != 0 ? " (failed)" : ""));
     if (error == 0) {
         it->second.options.readOnly = false;
     }
     return FileResult{error};
-}
-
-void FakeOsServices::removeCopyLeftovers(const std::string& folder)
-{
-    trace_.add("remove leftovers " + folder);
-    const std::string prefix = keyOf(folder) + "/";
-    for (auto it = nodes_.lower_bound(prefix);
-         it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
-        const std::string name = it->first.substr(prefix.size());
-        const bool leftover = !it->second.directory && name.find('/') == std::string::npos &&
-                              IsCopyTemporaryFile(name) && holders_.count(it->first) == 0;
-        it = leftover ? nodes_.erase(it) : std::next(it);
-    }
 }
 
 FileResult FakeOsServices::deleteFile(const std::string& path)
@@ -475,6 +497,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
         error = WindowsRule::kPathTooLong;
     } else if (it == nodes_.end()) {
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (const int refusal = linkRefusal(it->second, false); refusal != 0) {
+        error = refusal;
     } else if (it->second.directory || it->second.options.readOnly) {
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
@@ -553,6 +577,17 @@ void FakeOsServices::sleep(unsigned milliseconds)
     trace_.add("sleep " + std::to_string(milliseconds));
 }
 
+// A test run lasts hours of virtual time at most: the day stays the start's.
+LocalTime FakeOsServices::localTime()
+{
+    LocalTime time = clock;
+    const std::uint64_t seconds = time.hour * 3600 + time.minute * 60 + time.second + now_ / 1000;
+    time.hour = static_cast<int>(seconds / 3600 % 24);
+    time.minute = static_cast<int>(seconds / 60 % 60);
+    time.second = static_cast<int>(seconds % 60);
+    return time;
+}
+
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
@@ -576,7 +611,7 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
     if (const auto it = readFailures_.find(key); it != readFailures_.end()) {
         failure = it->second;
     }
-    return std::make_unique<Source>(*this, path, node->content, failure);
+    return std::make_unique<Source>(*this, path, node->content, node->sizeInBytes(), failure);
 }
 
 bool FakeOsServices::fileInUse(const std::string& path)
@@ -611,6 +646,8 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
         error = failure->second;
     } else if (!parentIsDirectory(key)) {
         error = kErrorPathNotFound;
+    } else if (it != nodes_.end() && linkRefusal(it->second, true) != 0) {
+        error = kErrorIsLink;
     } else if (it != nodes_.end() && (it->second.directory || it->second.options.readOnly)) {
         error = kErrorAccessDenied;
     } else if (holders_.count(key) != 0) {
@@ -620,10 +657,14 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
         return FileResult{error};
     }
     std::string& content = nodes_[key].content;
-    if (content.empty()) {
-        content = start;
+    std::string text = content.empty() ? start : content.back() != '\n' ? "\r\n" : "";
+    text += bytes;
+    if (const auto full = fullDisks_.find(key);
+        full != fullDisks_.end() && content.size() + text.size() > full->second) {
+        content += text.substr(0, full->second - std::min(full->second, content.size()));
+        return FileResult{kErrorDiskFull};
     }
-    content += bytes;
+    content += text;
     return FileResult{};
 }
 
@@ -638,6 +679,8 @@ FileResult FakeOsServices::renameFile(const std::string& from, const std::string
     int error = 0;
     if (source == nodes_.end()) {
         error = parentIsDirectory(fromKey) ? kErrorFileNotFound : kErrorPathNotFound;
+    } else if (const int refusal = linkRefusal(source->second, false); refusal != 0) {
+        error = refusal;
     } else if (!parentIsDirectory(toKey)) {
         error = kErrorPathNotFound;
     } else if (source->second.directory ||

@@ -16,6 +16,7 @@ struct FileOptions {
     bool readOnly = false;
     bool hidden = false;
     int year = 2005;  // of the last-write time
+    int names = 1;    // more than one: the file has other names (hard links), outside the folder too
 };
 
 // An in-memory stand-in for the operating system: a file system, a virtual clock, top-level
@@ -31,6 +32,9 @@ public:
     void addFile(const std::string& path, std::string content = {}, FileOptions options = {});
     void addFile(const std::string& path, std::string content, bool readOnly);
     void addDirectory(const std::string& path);  // with every missing parent
+    // A symbolic link that leads to `target` (which need not exist), as Windows reports one: a
+    // reparse point.
+    void addSymbolicLink(const std::string& path, const std::string& target);
     void setCurrentDirectory(const std::string& path) { currentDirectory_ = path; }
     // Removes a file or a directory with everything in it, as another program might.
     void removeTree(const std::string& path);
@@ -47,9 +51,12 @@ public:
         std::vector<Window> windows;
     };
     void onLaunch(const std::string& file, LaunchEffect effect);
-    // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes.
+    // Makes opening a file fail with this error number, or reading it fail after `bytes` bytes: a
+    // copy of it fails then too, as a scratched CD makes it fail.
     void failOpen(const std::string& path, int code);
     void failReadAfter(const std::string& path, std::size_t bytes, int code);
+    // How fast files are read, as a CD drive reads them; 0: at once.
+    std::uint64_t readBytesPerMillisecond = 0;
     // Makes a copy onto this target fail with this error number, as a full disk does halfway; the
     // target stays as it was, as the real copy leaves it.
     void failCopyTo(const std::string& target, int code);
@@ -64,9 +71,14 @@ public:
     // Makes appending to this file fail with this error number, as a full disk or a folder the
     // program may not write to does.
     void failAppendTo(const std::string& path, int code);
+    // Makes the disk fill up once this file has `size` bytes: an append writes what fits and fails
+    // with "disk full" (112).
+    void fillDiskAt(const std::string& path, std::size_t size);
     // The label of the volume of every folder on this drive ("C:").
     void setVolumeLabel(const std::string& drive, std::string label);
     std::string version = "1.0.0.0";
+    std::string windows = "10.0.19045";
+    // The local time at the start of virtual time.
     LocalTime clock{2026, 12, 19, 9, 5, 7};
     // Sizes and space. A file's size is its content's length unless set: a big file needs no big
     // content. Every drive is a volume of its own with plenty of room; a volume added at a folder
@@ -110,7 +122,11 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    void removeCopyLeftovers(const std::string& folder) override;
+    // The fake's copy takes no detour, but it names a temporary file as the real one does.
+    void announceCopies(std::function<void(const std::string& temporary)> listener) override
+    {
+        copyListener_ = std::move(listener);
+    }
     FileResult deleteFile(const std::string& path) override;
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<VolumeSpace> volumeSpace(const std::string& folder) override;
@@ -126,7 +142,9 @@ public:
     FileResult renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::string> volumeLabel(const std::string& folder) override;
     std::string programVersion() override { return version; }
-    LocalTime localTime() override { return clock; }
+    std::string windowsVersion() override { return windows; }
+    // `clock` as the virtual time has moved on since the start.
+    LocalTime localTime() override;
 
     std::optional<RegistryKey> regOpenKey(RegistryKey parent, const std::string& subKey,
                                           RegistryAccess access) override;
@@ -144,6 +162,7 @@ private:
         FileOptions options;
         std::optional<std::uint64_t> size;  // when it is not the content's length
         bool sizeHidden = false;
+        std::string linkTarget;  // a symbolic link's
         std::uint64_t sizeInBytes() const { return size ? *size : content.size(); }
     };
     struct Volume {
@@ -172,6 +191,9 @@ private:
     std::string volumeKeyOf(const std::string& key) const;
     // That volume; a drive's is made on first use.
     Volume& volumeOf(const std::string& key);
+    // The refusal of every change through a link (platform/OsServices.h), as the fake's own rule:
+    // a symbolic link is refused, a file of several names where the change writes into it.
+    static int linkRefusal(const Node& node, bool writesIntoIt);
 
     Trace& trace_;
     std::string currentDirectory_ = "D:\\CD";
@@ -184,11 +206,13 @@ private:
     std::map<std::string, int> deleteFailures_;
     std::map<std::string, std::string> holders_;  // held files and the programs that hold them
     std::map<std::string, int> appendFailures_;
+    std::map<std::string, std::size_t> fullDisks_;     // by file: its size when the disk is full
     std::map<std::string, std::string> volumeLabels_;  // by upper-cased drive
     std::map<std::string, Volume> volumes_;            // by the key of the folder it is mounted at
     std::uint64_t now_ = 0;
     int openHandles_ = 0;
     std::uint32_t nextTemporaryNumber_ = 0x3A7;
+    std::function<void(const std::string&)> copyListener_;
 
 public:
     // --- registry -----------------------------------------------------------------------------

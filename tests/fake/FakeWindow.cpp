@@ -57,11 +57,11 @@ BoxAnswer FakeWindow::showRetryBox(const std::string& text, const std::string& c
     return answer;
 }
 
-BoxAnswer FakeWindow::showAbortRetryIgnoreBox(const std::string& text, const std::string& caption)
+BoxAnswer FakeWindow::showCancelTryContinueBox(const std::string& text, const std::string& caption)
 {
-    trace_.add("abort retry ignore box [" + caption + "] " + text);
-    const BoxAnswer answer = onAbortRetryIgnoreBox ? onAbortRetryIgnoreBox(text) : BoxAnswer::Cancel;
-    trace_.add(answer == BoxAnswer::Retry ? "retry" : answer == BoxAnswer::Ignore ? "ignore" : "cancel");
+    trace_.add("cancel try continue box [" + caption + "] " + text);
+    const BoxAnswer answer = onCancelTryContinueBox ? onCancelTryContinueBox(text) : BoxAnswer::Cancel;
+    trace_.add(answer == BoxAnswer::Retry ? "retry" : answer == BoxAnswer::Continue ? "continue" : "cancel");
     return answer;
 }
 

@@ -25,10 +25,11 @@ public:
     void showErrorBox(const std::string& text, const std::string& caption) override;
     // Answers with `onRetryBox`, Abbrechen without one.
     BoxAnswer showRetryBox(const std::string& text, const std::string& caption) override;
-    // Answers with `onAbortRetryIgnoreBox`, Abbrechen without one.
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override;
+    // Answers with `onCancelTryContinueBox`, Abbrechen without one.
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override;
     void pump() override;
     void answerSentMessages() override;
+    bool endRequested() override { return closed; }
 
     // Runs `action` inside the pump with this number (1 for the first pump).
     void onPump(int pumpNumber, std::function<void()> action);
@@ -39,9 +40,11 @@ public:
     bool startEnabled = false;
     bool closeEnabled = true;
     int pumps = 0;
+    // The user has closed the window (in a pump's action, say).
+    bool closed = false;
     // Called for every retry box with its text, e.g. to release a file before answering.
     std::function<BoxAnswer(const std::string& text)> onRetryBox;
-    std::function<BoxAnswer(const std::string& text)> onAbortRetryIgnoreBox;
+    std::function<BoxAnswer(const std::string& text)> onCancelTryContinueBox;
 
 private:
     Trace& trace_;

@@ -166,12 +166,6 @@ public:
         checkInside(path, "attributes changed");
         return FakeOsServices::makeWritable(path);
     }
-    void removeCopyLeftovers(const std::string& folder) override
-    {
-        checkReadable(folder, "leftovers removed");
-        checkInside(folder, "leftovers removed");
-        FakeOsServices::removeCopyLeftovers(folder);
-    }
     FileResult deleteFile(const std::string& path) override
     {
         checkReadable(path, "file deleted");
@@ -367,9 +361,9 @@ void RunOnce(std::uint8_t scenario, std::uint8_t parameter, std::string_view scr
     if (parameter & 0x80) {
         os.holdFile(installPath + "\\alt.dat", "Talvo");
     }
-    // The box for what is missing on the CD is answered with Ignorieren: the run goes on to every
+    // The box for what is missing on the CD is answered with Weiter: the run goes on to every
     // entry of the script, as it would without the look.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     const auto before = os.files();
 
     int secondRuns = 0;

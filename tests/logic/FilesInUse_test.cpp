@@ -21,7 +21,9 @@ using testing::FakeWindow;
 using testing::Trace;
 using Lines = std::vector<std::string>;
 
-const std::string kAsk = "\nBeenden Sie diese Programme (zum Beispiel Talvo) und klicken Sie auf „Wiederholen“.";
+// The box's last paragraph, when it cannot go on past a file in use.
+const std::string kButtons =
+    "\n„Wiederholen“ prüft noch einmal.\n„Abbrechen“ beendet die Installation, ohne etwas zu ändern.";
 const std::string kHeading = "Diese Dateien werden gerade von einem anderen Programm verwendet:\n\n";
 
 // A CD that replaces a file, installs an update package, starts a program and an add-on, and
@@ -88,13 +90,16 @@ TEST(FilesInUse, CancelEndsTheRunBeforeAnyChange)
 
     EXPECT_EQ(machine.boxes(),
               Lines{"retry box [Talvo] Diese Datei wird gerade von einem anderen Programm verwendet:\n\n"
-                    "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n" +
-                    kAsk});
+                    "C:\\Talvo\\talvo.exe\nVerwendet von: Talvo\n"
+                    "Beenden Sie das Programm, das diese Datei verwendet, und klicken Sie danach auf „Wiederholen“.\n" +
+                    kButtons});
     EXPECT_FALSE(machine.trace.changedOrStartedAnything());
     EXPECT_EQ(machine.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
     EXPECT_TRUE(machine.eventsStartingWith("error box").empty());
-    const Lines end(machine.window.log.end() - 3, machine.window.log.end());
-    EXPECT_EQ(end, (Lines{"--------------------------------", "", "Installation abgebrochen"}));
+    const Lines end(machine.window.log.end() - 6, machine.window.log.end());
+    EXPECT_EQ(end, (Lines{"Abgebrochen vor der ersten Änderung: 1 Datei wird von einem anderen Programm verwendet", "",
+                          "Protokoll: C:\\Talvo\\TalvoInstall.log", "--------------------------------", "",
+                          "Installation abgebrochen"}));
     EXPECT_TRUE(machine.window.startEnabled);
     EXPECT_TRUE(machine.window.closeEnabled);
     EXPECT_EQ(machine.window.progressPosition, 0);
@@ -119,8 +124,12 @@ TEST(FilesInUse, RetryAfterTheProgramIsClosedCompletesTheRun)
     };
     machine.run();
 
-    // The programs are unnamed (as under Wine): no "Verwendet von" line.
-    const std::string box = "retry box [Talvo] " + kHeading + "C:\\Talvo\\u1.upd\nC:\\Talvo\\alt.dat\n" + kAsk;
+    // The programs are unnamed (as under Wine): no "Verwendet von" line, and Talvo as the likely one.
+    const std::string box =
+        "retry box [Talvo] " + kHeading +
+        "C:\\Talvo\\u1.upd\nC:\\Talvo\\alt.dat\n"
+        "Beenden Sie das Programm (zum Beispiel Talvo) und klicken Sie danach auf „Wiederholen“.\n" +
+        kButtons;
     EXPECT_EQ(machine.boxes(), (Lines{box, box}));
     EXPECT_EQ(machine.window.log.back(), "Installation abgeschlossen");
     EXPECT_EQ(machine.os.contentOf("C:\\Talvo\\u1.upd"), "paket neu");
@@ -147,8 +156,12 @@ TEST(FilesInUse, BoxListsTenFilesAndNamesTheirPrograms)
     for (int i = 1; i <= 10; ++i) {
         listed += "C:\\Talvo\\alt" + std::to_string(i) + ".dat\n";
     }
-    EXPECT_EQ(machine.boxes(), Lines{"retry box [Talvo] " + kHeading + listed +
-                                     "… und 2 weitere\nVerwendet von: Talvo, Talvo-Editor\n" + kAsk});
+    EXPECT_EQ(
+        machine.boxes(),
+        Lines{"retry box [Talvo] Diese Dateien werden gerade von anderen Programmen verwendet:\n\n" + listed +
+              "… und 2 weitere\nVerwendet von: Talvo, Talvo-Editor\n"
+              "Beenden Sie die Programme, die diese Dateien verwenden, und klicken Sie danach auf „Wiederholen“.\n" +
+              kButtons});
 }
 
 // Only what the run would replace or delete is checked: not the programs it starts, the add-ons,

@@ -99,14 +99,15 @@ TEST_F(FormLogicTest, EndAfterACloseShowsTheResultOfARunThatFailed)
     struct Case {
         const char* script;
         std::optional<std::string> box;
+        int seconds;  // the run's duration
     };
     const Case cases[] = {
-        {"[Updates]\r\n[Add-Ons]\r\n", std::nullopt},
+        {"[Updates]\r\n[Add-Ons]\r\n", std::nullopt, 4},
         {"[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n",
-         "Installation mit 1 Fehler abgeschlossen\n\nEinzelheiten stehen in C:\\Talvo\\TalvoInstall.log."},
+         "Installation mit 1 Fehler abgeschlossen\n\nEinzelheiten stehen in C:\\Talvo\\TalvoInstall.log.", 8},
     };
     // The file missing on the CD is found before the first change; the player goes on past it.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.script);
         os.removeTree("C:\\Talvo\\TalvoInstall.log");
@@ -115,9 +116,15 @@ TEST_F(FormLogicTest, EndAfterACloseShowsTheResultOfARunThatFailed)
         const RunResult result = OnStartClick(os, window, InstallPath);
 
         EXPECT_EQ(OnEndAfterRun(os, result), row.box);
+        // The virtual clock starts at 09:05:07.
         const std::string record = os.contentOf("C:\\Talvo\\TalvoInstall.log");
-        const std::string last = "\r\n" + window.log.back() + "\r\nBeendet nach Schließen während der Installation\r\n";
-        EXPECT_EQ(record.substr(record.size() - std::min(record.size(), last.size())), last);
+        const std::string last = window.log.back() + "\r\n";
+        const std::size_t end = record.rfind("==== Ende ");
+        ASSERT_NE(end, std::string::npos) << record;
+        EXPECT_EQ(record.substr(end - 9 - last.size(), last.size()), last);
+        EXPECT_EQ(record.substr(end + 18), ", Dauer 0 min " + std::to_string(row.seconds) + " s ====\r\n" +
+                                               record.substr(end - 9, 9) +
+                                               "Beendet nach Schließen während der Installation\r\n");
     }
 }
 

@@ -42,7 +42,7 @@ public:
         os.addFile("D:\\victim.txt", "fremd");
         os.addFile("E:\\Falsch\\victim.txt", "fremd");
         // These runs show the run's own failure lines: the user goes on past the look's box.
-        window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+        window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     }
 
     void run()
@@ -112,10 +112,11 @@ TEST(InstallationRunFailures, AreLoggedAndCounted)
          {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\a.str -> C:\\Talvo\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
+        // The system names a missing folder; the player reads a missing file, as above.
         {"missing source folder",
          "[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n",
          [](FakeOsServices&) {},
-         {"Kopieren fehlgeschlagen (Ordner nicht gefunden): D:\\CD\\Strecken\\a.str -> C:\\Talvo\\Strecken\\a.str"},
+         {"Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\Strecken\\a.str -> C:\\Talvo\\Strecken\\a.str"},
          "Installation mit 1 Fehler abgeschlossen",
          {}},
         // What earlier CDs left read-only or hidden is replaced.

@@ -44,17 +44,40 @@ Events Begin(int progressMax)
             "step"};
 }
 
-// After the folder test: the script read once more by the look before the first change, which
-// removes what interrupted copies left in the folders the run copies into and finds nothing else.
-Events UpdatesStart(const Events& copiedInto = {})
+// The look's read of the files on the CD (each path with its size, all below one read's block),
+// which shows on the progress bar until the bar goes back to the script's lines.
+Events CdRead(int progressMax, const std::vector<std::pair<std::string, int>>& files)
 {
-    Events look = {std::string("open ") + kScript, std::string("close ") + kScript};
-    for (const std::string& folder : copiedInto) {
-        look.push_back("remove leftovers " + folder);
+    int total = 0;
+    for (const auto& file : files) {
+        total += file.second;
     }
-    return look + Events{"step", "log ",       "log Starte Programm-Update, bitte warten",
-                         "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
-                         "log "};
+    Events read = {"log Prüfe die Dateien der CD, bitte warten", "progress max " + std::to_string(std::max(total, 1)),
+                   "progress 0"};
+    int done = 0;
+    for (const auto& [path, size] : files) {
+        read.push_back("open " + path);
+        if (size > 0) {
+            done += size;
+            read.push_back("progress " + std::to_string(done));
+        }
+        read.push_back("close " + path);
+    }
+    return read + Events{"progress max " + std::to_string(progressMax), "progress 1"};
+}
+
+// After the folder test: the script read once more by the look before the first change, and the
+// record just begun, for what interrupted copies left; then the look reads the CD's files (`read`)
+// and finds nothing.
+Events UpdatesStart(const std::string& installFolder = "C:\\Talvo", const Events& read = {})
+{
+    const std::string record = installFolder + "\\TalvoInstall.log";
+    const Events look = {std::string("open ") + kScript, std::string("close ") + kScript, "open " + record,
+                         "close " + record};
+    return look + read +
+           Events{"step", "log ",       "log Starte Programm-Update, bitte warten",
+                  "log ", "sleep 4000", "log Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
+                  "log "};
 }
 
 Events NoUpdaterWindow()
@@ -192,7 +215,11 @@ TEST_F(InstallationRunTest, CarriesOutAllThreeSections)
                       "find Talvoverwaltung",
                       "pump"};
     };
-    const Events expected = Begin(11) + UpdatesStart({"C:\\Talvo"}) +
+    const Events read = CdRead(11, {{"D:\\CD\\setup.exe", 0},
+                                    {"D:\\CD\\pakete\\u1.upd", 6},
+                                    {"D:\\CD\\Strecken\\Nord\\a.str", 7},
+                                    {"D:\\CD\\addons\\lok.tad", 0}});
+    const Events expected = Begin(11) + UpdatesStart("C:\\Talvo", read) +
                             Events{"launch D:\\CD\\setup.exe | <none> | C:\\Talvo", "pump", "sleep 15000", "pump"} +
                             EntryTail() + NextLine() +
                             Events{"copy D:\\CD\\pakete\\u1.upd -> C:\\Talvo\\u1.upd",
@@ -258,16 +285,22 @@ TEST_F(InstallationRunTest, ScriptWithoutAddOnsMarkerEndsAfterItsUpdates)
     script("[Updates]\r\na.txt\r\n[Delete]\r\nb.txt");
     os.addFile("D:\\CD\\a.txt");
     os.addFile("C:\\Talvo\\b.txt");
-    // The look finds both missing on the CD; Ignorieren runs the script as it stands.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
-    const Events lookStart = UpdatesStart({"C:\\Talvo"});
+    // The look finds both missing on the CD; Weiter runs the script as it stands.
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
+    const Events read = CdRead(4, {{"D:\\CD\\a.txt", 0}});
+    const Events lookStart = UpdatesStart("C:\\Talvo", read);
+    const auto beforeBox = static_cast<std::ptrdiff_t>(4 + read.size());
     const Events expected =
-        Begin(4) + Events(lookStart.begin(), lookStart.begin() + 3) +
+        Begin(4) + Events(lookStart.begin(), lookStart.begin() + beforeBox) +
         Events{
-            "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
-            "Die CD ist beschädigt oder unvollständig.\n\nKlicken Sie danach auf „Wiederholen“.",
-            "ignore"} +
-        Events(lookStart.begin() + 3, lookStart.end()) +
+            "cancel try continue box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\[Delete]\nD:\\CD\\b.txt\n"
+            "Die CD ist beschädigt oder unvollständig.\n"
+            "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlenden Dateien an ihren Ort.\n\n"
+            "„Wiederholen“ prüft noch einmal.\n"
+            "„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann unverändert.\n"
+            "„Abbrechen“ beendet die Installation, ohne etwas zu ändern.",
+            "continue"} +
+        Events(lookStart.begin() + beforeBox, lookStart.end()) +
         Events{"copy D:\\CD\\a.txt -> C:\\Talvo\\a.txt", "writable C:\\Talvo\\a.txt"} + EntryTail() + NextLine() +
         Events{"copy D:\\CD\\[Delete] -> C:\\Talvo\\[Delete] (failed)",
                "log Kopieren fehlgeschlagen (Datei nicht gefunden): D:\\CD\\[Delete] -> C:\\Talvo\\[Delete]"} +
@@ -309,16 +342,16 @@ TEST_F(InstallationRunTest, NegativeUpdaterResultAbortsBeforeTheAddOns)
     os.addFile("D:\\CD\\paket.tad");
     os.onLaunch("C:\\Talvo\\TalvoUpdate.exe", {-5, {}});
     // An updater that did not start is not waited for: no 6 s after it.
-    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) +
-                            Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
-                                   "writable C:\\Talvo\\u.upd",
-                                   "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
-                                   "log ",
-                                   "log Start fehlgeschlagen (Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
-                                   "log "} +
-                            EntryTail() + NextLine() + AddOnsStart() + PointToRecord() +
-                            Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") +
-                            EndOfRun(true);
+    const Events expected =
+        Begin(4) + UpdatesStart("C:\\Talvo", CdRead(4, {{"D:\\CD\\u.upd", 0}, {"D:\\CD\\paket.tad", 0}})) +
+        Events{"copy D:\\CD\\u.upd -> C:\\Talvo\\u.upd",
+               "writable C:\\Talvo\\u.upd",
+               "launch C:\\Talvo\\TalvoUpdate.exe | C:\\Talvo\\u.upd | C:\\Talvo",
+               "log ",
+               "log Start fehlgeschlagen (Fehler -5): C:\\Talvo\\TalvoUpdate.exe",
+               "log "} +
+        EntryTail() + NextLine() + AddOnsStart() + PointToRecord() +
+        Abort("TalvoUpdate.exe konnte nicht gestartet werden. Installation abgebrochen!") + EndOfRun(true);
     EXPECT_TRUE(SameEvents(run(), expected));
 }
 
@@ -354,10 +387,10 @@ TEST_F(InstallationRunTest, RefusesEntriesThatLeaveTheirFolder)
     os.addFile("D:\\CD\\lok.tad");
     const std::string refused = "log Eintrag übersprungen (unzulässiger Pfad): ";
     const Events expected =
-        Begin(11) + UpdatesStart() + Events{refused + "..\\boot.ini"} + EntryTail() + NextLine() +
-        Events{refused + "C:\\Windows\\x.dll"} + EntryTail() + NextLine() + Events{refused + "pakete\\../evil.upd"} +
-        EntryTail() + NextLine() + AddOnsStart() + Events{"pump", "step", refused + "..\\addon.tad"} + Events{"pump"} +
-        AddOn("C:\\Talvo", "D:\\CD\\lok.tad") +
+        Begin(11) + UpdatesStart("C:\\Talvo", CdRead(11, {{"D:\\CD\\lok.tad", 0}})) + Events{refused + "..\\boot.ini"} +
+        EntryTail() + NextLine() + Events{refused + "C:\\Windows\\x.dll"} + EntryTail() + NextLine() +
+        Events{refused + "pakete\\../evil.upd"} + EntryTail() + NextLine() + AddOnsStart() +
+        Events{"pump", "step", refused + "..\\addon.tad"} + Events{"pump"} + AddOn("C:\\Talvo", "D:\\CD\\lok.tad") +
         Events{"pump", refused + "..\\..\\wichtig.txt", refused + "\\wurzel.txt", refused + "alt.txt:strom"} +
         Completion("Installation mit 7 Fehlern abgeschlossen") + EndOfRun(false);
     EXPECT_TRUE(SameEvents(run(), expected));
@@ -423,10 +456,11 @@ TEST_F(InstallationRunTest, SecondRunDuringAPumpUsesTheNewFolder)
     const auto copied = [](const std::string& name, const std::string& folder) {
         return Events{"copy D:\\CD\\" + name + " -> " + folder + "\\" + name, "writable " + folder + "\\" + name};
     };
-    const Events nested = Begin(4) + UpdatesStart({"E:\\Neu"}) + copied("a.txt", "E:\\Neu") + EntryTail() + NextLine() +
-                          copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
-                          EndOfRun(false);
-    const Events expected = Begin(4) + UpdatesStart({"C:\\Talvo"}) + copied("a.txt", "C:\\Talvo") +
+    const Events read = CdRead(4, {{"D:\\CD\\a.txt", 0}, {"D:\\CD\\b.txt", 0}});
+    const Events nested = Begin(4) + UpdatesStart("E:\\Neu", read) + copied("a.txt", "E:\\Neu") + EntryTail() +
+                          NextLine() + copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() +
+                          Completion() + EndOfRun(false);
+    const Events expected = Begin(4) + UpdatesStart("C:\\Talvo", read) + copied("a.txt", "C:\\Talvo") +
                             Events{"sleep 4000", "pump"} + nested + NoUpdaterWindow() + Events{"pump"} + NextLine() +
                             copied("b.txt", "E:\\Neu") + EntryTail() + NextLine() + AddOnsStart() + Completion() +
                             EndOfRun(false);

@@ -28,9 +28,18 @@ using Lines = std::vector<std::string>;
 
 constexpr std::uint64_t kMb = 1024 * 1024;
 
-const char* const kRetry = "\nKlicken Sie danach auf „Wiederholen“.";
+// The box's last paragraph, with and without Weiter.
+const char* const kMayGoOn =
+    "\n„Wiederholen“ prüft noch einmal.\n„Weiter“ installiert trotzdem; die genannten Dateien bleiben dann "
+    "unverändert.\n„Abbrechen“ beendet die Installation, ohne etwas zu ändern.";
+const char* const kMayNotGoOn =
+    "\n„Wiederholen“ prüft noch einmal.\n„Abbrechen“ beendet die Installation, ohne etwas zu ändern.";
 const char* const kDamagedCd = "Die CD ist beschädigt oder unvollständig.\n";
-const char* const kMakeRoom = "Schaffen Sie Platz auf dem Laufwerk.\n";
+const char* const kAnotherCd =
+    "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlende Datei an ihren Ort.\n";
+const char* const kAnotherCdMany =
+    "Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlenden Dateien an ihren Ort.\n";
+const char* const kMakeRoom = "Schaffen Sie Platz auf dem Laufwerk und klicken Sie danach auf „Wiederholen“.\n";
 
 // A CD that replaces a file in a folder of its own, installs an update package, starts a program
 // and an add-on, and deletes an obsolete file; everything it names is there.
@@ -67,7 +76,7 @@ public:
     {
         Lines found;
         for (const std::string& event : trace.events) {
-            for (const char* box : {"retry box [Talvo] ", "abort retry ignore box [Talvo] "}) {
+            for (const char* box : {"retry box [Talvo] ", "cancel try continue box [Talvo] "}) {
                 if (event.rfind(box, 0) == 0) {
                     found.push_back(event);
                 }
@@ -102,35 +111,52 @@ std::string SpaceLine(const std::string& volume, int neededMb, int freeMb)
 struct BoxCase {
     const char* name;
     std::function<void(LookMachine&)> arrange;
-    std::string box;  // empty: no box
+    std::string box;         // empty: no box
+    std::string cancelLine;  // the window's line after Abbrechen
 };
 
-// Each kind alone, and all of them together, in the one box; the buttons offer Ignorieren only
-// while no file is in use.
+// Each kind alone, and all of them together, in the one box; the buttons offer Weiter only while
+// no file is in use. After Abbrechen the window says why the run ended.
 TEST(LookBeforeChange, NamesWhatItFoundInOneBox)
 {
     // The volume's folder is shortened so that the line stays within the box's width.
     const std::string smallVolume = SpaceLine("C:\\…\\Strecken\\", 6, 1) + kMakeRoom;
     const std::vector<BoxCase> cases = {
-        {"nothing found", [](LookMachine&) {}, ""},
+        {"nothing found", [](LookMachine&) {}, "", ""},
         {"files missing on the CD",
          [](LookMachine& m) {
              m.os.removeTree("D:\\CD\\Strecken\\a.str");
              m.os.removeTree("D:\\CD\\addons\\lok.tad");
          },
-         "abort retry ignore box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\Strecken\\a.str\n"
+         "cancel try continue box [Talvo] Diese Dateien fehlen auf der CD:\n\nD:\\CD\\Strecken\\a.str\n"
          "D:\\CD\\addons\\lok.tad\n" +
-             std::string(kDamagedCd) + kRetry},
+             std::string(kDamagedCd) + kAnotherCdMany + kMayGoOn,
+         "Abgebrochen vor der ersten Änderung: 2 Dateien fehlen auf der CD"},
         {"one program missing on the CD", [](LookMachine& m) { m.os.removeTree("D:\\CD\\setup.exe"); },
-         "abort retry ignore box [Talvo] Diese Datei fehlt auf der CD:\n\nD:\\CD\\setup.exe\n" +
-             std::string(kDamagedCd) + kRetry},
+         "cancel try continue box [Talvo] Diese Datei fehlt auf der CD:\n\nD:\\CD\\setup.exe\n" +
+             std::string(kDamagedCd) + kAnotherCd + kMayGoOn,
+         "Abgebrochen vor der ersten Änderung: 1 Datei fehlt auf der CD"},
         // 3 MB replace 3 bytes: 3 MB more, and 3 MB for the copy beside its target.
         {"too little free space", [](LookMachine& m) { m.smallVolume(kMb, 3 * kMb); },
-         "abort retry ignore box [Talvo] " + smallVolume + kRetry},
+         "cancel try continue box [Talvo] " + smallVolume + kMayGoOn,
+         "Abgebrochen vor der ersten Änderung: 1 Laufwerk hat zu wenig Platz"},
+        {"two volumes with too little free space",
+         [](LookMachine& m) {
+             m.smallVolume(kMb, 3 * kMb);
+             m.os.addVolume("C:\\Talvo\\Pakete", 0);
+             m.os.addFile("D:\\CD\\Pakete\\b.dat", "12345");
+             m.script("[Updates]\r\nStrecken\\a.str\r\nPakete\\b.dat\r\n[Add-Ons]\r\n");
+         },
+         "cancel try continue box [Talvo] " + SpaceLine("C:\\…\\Strecken\\", 6, 1) +
+             SpaceLine("C:\\Talvo\\Pakete\\", 1, 0) +
+             "Schaffen Sie Platz auf den Laufwerken und klicken Sie danach auf „Wiederholen“.\n" + kMayGoOn,
+         "Abgebrochen vor der ersten Änderung: 2 Laufwerke haben zu wenig Platz"},
         {"a file in use", [](LookMachine& m) { m.os.holdFile("C:\\Talvo\\alt.dat", "Talvo"); },
          "retry box [Talvo] Diese Datei wird gerade von einem anderen Programm verwendet:\n\nC:\\Talvo\\alt.dat\n"
-         "Verwendet von: Talvo\n\nBeenden Sie diese Programme (zum Beispiel Talvo) und klicken Sie auf "
-         "„Wiederholen“."},
+         "Verwendet von: Talvo\n"
+         "Beenden Sie das Programm, das diese Datei verwendet, und klicken Sie danach auf „Wiederholen“.\n" +
+             std::string(kMayNotGoOn),
+         "Abgebrochen vor der ersten Änderung: 1 Datei wird von einem anderen Programm verwendet"},
         {"all at once",
          [](LookMachine& m) {
              m.os.removeTree("D:\\CD\\addons\\lok.tad");
@@ -138,10 +164,13 @@ TEST(LookBeforeChange, NamesWhatItFoundInOneBox)
              m.os.holdFile("C:\\Talvo\\talvo.exe", "Talvo");
          },
          "retry box [Talvo] Diese Datei fehlt auf der CD:\n\nD:\\CD\\addons\\lok.tad\n" + std::string(kDamagedCd) +
-             "\n" + smallVolume +
+             kAnotherCd + "\n" + smallVolume +
              "\nDiese Datei wird gerade von einem anderen Programm verwendet:\n\nC:\\Talvo\\talvo.exe\n"
-             "Verwendet von: Talvo\n" +
-             kRetry},
+             "Verwendet von: Talvo\n"
+             "Beenden Sie das Programm, das diese Datei verwendet, und klicken Sie danach auf „Wiederholen“.\n" +
+             kMayNotGoOn,
+         "Abgebrochen vor der ersten Änderung: 1 Datei fehlt auf der CD, 1 Laufwerk hat zu wenig Platz, 1 Datei "
+         "wird von einem anderen Programm verwendet"},
     };
     for (const BoxCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -155,6 +184,9 @@ TEST(LookBeforeChange, NamesWhatItFoundInOneBox)
             EXPECT_FALSE(machine.trace.changedOrStartedAnything());
             EXPECT_EQ(machine.os.filesExcept("C:\\Talvo\\TalvoInstall.log"), before);
             EXPECT_EQ(machine.window.log.back(), "Installation abgebrochen");
+            // After the read of the CD's files, the reason for the end.
+            ASSERT_EQ(machine.window.log.size(), 7u);
+            EXPECT_EQ(machine.window.log[1], row.cancelLine);
             EXPECT_TRUE(machine.window.startEnabled);
         } else {
             EXPECT_EQ(machine.window.log.back(), "Installation abgeschlossen");
@@ -283,14 +315,14 @@ TEST(LookBeforeChange, CountsTheRoomEachVolumeNeeds)
     }
 }
 
-// Ignorieren carries out the run as it would without the look: each missing file gives its failure
+// Weiter carries out the run as it would without the look: each missing file gives its failure
 // line and counts, and the manager is started only for the packages on the CD.
 TEST(LookBeforeChange, IgnoreRunsAsWithoutTheLook)
 {
     LookMachine machine;
     machine.script("[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\naddons\\fehlt.tad\r\naddons\\lok.tad\r\n");
     machine.os.removeTree("D:\\CD\\Strecken\\a.str");
-    machine.window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    machine.window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     machine.run();
 
     EXPECT_EQ(machine.boxes().size(), 1u);
@@ -314,7 +346,7 @@ TEST(LookBeforeChange, RetryLooksAgain)
     LookMachine machine;
     machine.os.removeTree("D:\\CD\\setup.exe");
     int shown = 0;
-    machine.window.onAbortRetryIgnoreBox = [&](const std::string&) {
+    machine.window.onCancelTryContinueBox = [&](const std::string&) {
         if (++shown == 2) {
             machine.os.addFile("D:\\CD\\setup.exe");
         }
@@ -359,24 +391,6 @@ TEST(LookBeforeChange, FailedStartIsNotWaitedFor)
               (Lines{"log Start fehlgeschlagen (Datei nicht gefunden): D:\\CD\\setup.exe", "sleep 4000", "pump",
                      "find Setup - Talvo - Der Zugsimulator"}));
     EXPECT_EQ(std::count(events.begin(), events.end(), "sleep 15000"), 0);
-}
-
-// What an interrupted copy left beside a target goes before the first change, in every folder the
-// run copies into; a file of another name stays, and so does a leftover in a folder the run does
-// not copy into.
-TEST(LookBeforeChange, RemovesWhatInterruptedCopiesLeft)
-{
-    LookMachine machine;
-    const std::string beside = machine.os.leaveInterruptedCopy("D:\\CD\\Strecken\\a.str", "C:\\Talvo\\Strecken\\a.str");
-    const std::string besidePackage = machine.os.leaveInterruptedCopy("D:\\CD\\pakete\\u1.upd", "C:\\Talvo\\u1.upd");
-    const std::string elsewhere = machine.os.leaveInterruptedCopy("D:\\CD\\x.dat", "C:\\Talvo\\Andere\\x.dat");
-    machine.os.addFile("C:\\Talvo\\Strecken\\~tlv12.tmp", "fremd");
-    machine.os.holdFile("C:\\Talvo\\talvo.exe");
-    machine.run();
-    EXPECT_FALSE(machine.os.hasFile(beside));
-    EXPECT_FALSE(machine.os.hasFile(besidePackage));
-    EXPECT_TRUE(machine.os.hasFile("C:\\Talvo\\Strecken\\~tlv12.tmp"));
-    EXPECT_TRUE(machine.os.hasFile(elsewhere));
 }
 
 // Every spelling that Windows takes for one file names it once in the box, in its first spelling.
@@ -458,6 +472,35 @@ TEST(LookMessage, NoLineIsWiderThanTheBoxAllows)
     EXPECT_NE(text.find("\nC:\\Spiele\\Talvo\\…\\strecke1.str\n"), std::string::npos) << text;
     EXPECT_NE(text.find("… und 1 weitere\n"), std::string::npos);
     EXPECT_NE(text.find("benötigt werden 812 MB, frei sind 120 MB."), std::string::npos) << text;
+}
+
+// Forty volumes without room, and more programs holding files than fit on ten lines: each list
+// stops at ten lines and says how many more there are, so that the box keeps its buttons on the
+// screen.
+TEST(LookMessage, EveryListStopsAtTenLines)
+{
+    LookFindings found;
+    for (int i = 1; i <= 40; ++i) {
+        found.shortages.push_back({"C:\\Talvo\\Volume" + std::to_string(i) + "\\", 3 << 20, 1 << 20});
+    }
+    found.inUse.push_back("C:\\Talvo\\talvo.exe");
+    const std::string text = LookMessage(found, Lines(60, std::string(30, 'p')));
+    EXPECT_NE(text.find("Volume10\\ ist"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Volume11\\"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find("Volume10\\ ist nicht genug Platz frei: benötigt werden 3 MB, frei sind 1 MB.\n… und 30 weitere\n"
+                  "Schaffen Sie Platz"),
+        std::string::npos)
+        << text;
+    // Two names of 30 characters after "Verwendet von: ", then three to a line of 100: ten lines
+    // hold 29 of the 60.
+    EXPECT_NE(text.find(",\n" + std::string(30, 'p') + ", " + std::string(30, 'p') + ", " + std::string(30, 'p') +
+                        "\n… und 31 weitere\n"),
+              std::string::npos)
+        << text;
+    // Twelve lines of room, fifteen of files in use with what to do about them, the buttons' two
+    // lines and the blank lines between.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12 + 1 + 15 + 1 + 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The main window's box with Abbrechen, Wiederholen and Ignorieren on the real message box: each
-// button, pressed from outside as a user's click arrives, gives its own answer.
+// The main window's box with Abbrechen, Wiederholen and Weiter on the real message box: its
+// buttons carry these names; each, pressed from outside as a user's click arrives, gives its own
+// answer, and Escape is Abbrechen.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -18,18 +19,26 @@ namespace {
 
 struct Press {
     const char* name;
-    WPARAM button;
+    WPARAM button;  // 0: the Escape key, on the button that has the focus
     BoxAnswer answer;
 };
 
 // What the box held when it appeared: its three buttons and its text, then the press.
 struct SeenBox {
-    bool abort = false;
-    bool retry = false;
-    bool ignore = false;
     bool cancel = false;
+    bool tryAgain = false;
+    bool goOn = false;
+    bool other = false;
+    std::string names;  // of the three buttons, in that order
     std::string text;
 };
+
+std::string ItemText(HWND box, int item)
+{
+    WideString text(256, L'\0');
+    text.resize(static_cast<std::size_t>(GetDlgItemTextW(box, item, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
 
 void PressWhenShown(const char* caption, WPARAM button, SeenBox& seen)
 {
@@ -38,22 +47,26 @@ void PressWhenShown(const char* caption, WPARAM button, SeenBox& seen)
         // The box is shown once its dialog is set up: before that, Wine's box still holds the
         // buttons it removes for the chosen set.
         if (box != nullptr && IsWindowVisible(box)) {
-            seen.abort = GetDlgItem(box, IDABORT) != nullptr;
-            seen.retry = GetDlgItem(box, IDRETRY) != nullptr;
-            seen.ignore = GetDlgItem(box, IDIGNORE) != nullptr;
             seen.cancel = GetDlgItem(box, IDCANCEL) != nullptr;
-            WideString text(256, L'\0');
-            text.resize(
-                static_cast<std::size_t>(GetDlgItemTextW(box, 0xFFFF, text.data(), static_cast<int>(text.size()))));
-            seen.text = Utf8FromWide(text);
-            PostMessageW(box, WM_COMMAND, button, 0);
+            seen.tryAgain = GetDlgItem(box, IDTRYAGAIN) != nullptr;
+            seen.goOn = GetDlgItem(box, IDCONTINUE) != nullptr;
+            seen.other = GetDlgItem(box, IDABORT) != nullptr || GetDlgItem(box, IDIGNORE) != nullptr ||
+                         GetDlgItem(box, IDRETRY) != nullptr;
+            seen.names = ItemText(box, IDCANCEL) + "|" + ItemText(box, IDTRYAGAIN) + "|" + ItemText(box, IDCONTINUE);
+            seen.text = ItemText(box, 0xFFFF);
+            if (button != 0) {
+                PostMessageW(box, WM_COMMAND, button, 0);
+            } else {
+                // Abbrechen is the default button, which has the focus when the box appears.
+                PostMessageW(GetDlgItem(box, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+            }
             return;
         }
         Sleep(10);
     }
 }
 
-TEST(FormBoxes, AbortRetryIgnoreBoxAnswersWithThePressedButton)
+TEST(FormBoxes, CancelTryContinueBoxAnswersWithThePressedButton)
 {
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&classes);
@@ -63,17 +76,19 @@ TEST(FormBoxes, AbortRetryIgnoreBoxAnswersWithThePressedButton)
     form.create(GetModuleHandleW(nullptr), nullptr);
 
     for (const Press& press :
-         {Press{"Abbrechen", IDABORT, BoxAnswer::Cancel}, Press{"Wiederholen", IDRETRY, BoxAnswer::Retry},
-          Press{"Ignorieren", IDIGNORE, BoxAnswer::Ignore}}) {
+         {Press{"Abbrechen", IDCANCEL, BoxAnswer::Cancel}, Press{"Wiederholen", IDTRYAGAIN, BoxAnswer::Retry},
+          Press{"Weiter", IDCONTINUE, BoxAnswer::Continue}, Press{"Escape", 0, BoxAnswer::Cancel}}) {
         SCOPED_TRACE(press.name);
         SeenBox seen;
         std::thread presser(PressWhenShown, "Kastentest", press.button, std::ref(seen));
         const BoxAnswer answer =
-            form.showAbortRetryIgnoreBox("Diese Datei fehlt auf der CD:\nC:\\CD\\a.dat", "Kastentest");
+            form.showCancelTryContinueBox("Diese Datei fehlt auf der CD:\nC:\\CD\\a.dat", "Kastentest");
         presser.join();
         EXPECT_EQ(answer, press.answer);
-        EXPECT_TRUE(seen.abort && seen.retry && seen.ignore);
-        EXPECT_FALSE(seen.cancel) << "no fourth button";
+        EXPECT_TRUE(seen.cancel && seen.tryAgain && seen.goOn);
+        EXPECT_FALSE(seen.other) << "none of the other sets' buttons";
+        // As the text names them, whatever the system calls them (Wine: "Erneut versuchen").
+        EXPECT_EQ(seen.names, "Abbrechen|&Wiederholen|&Weiter");
         EXPECT_EQ(seen.text, "Diese Datei fehlt auf der CD:\nC:\\CD\\a.dat");
     }
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "install/CdReading.h"
 #include "platform/PlatformErrors.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32OsServices.h"
-#include "tests/names/CopyLeftoverCases.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
 #include "tests/win32/support/TempFolder.h"
@@ -255,45 +255,8 @@ TEST_F(Win32Files, DeleteLeavesReadOnlyFilesAndTellsAbsentOnes)
     EXPECT_EQ(os.deleteFile(folder / "fehlt\\x.dat").error, ERROR_PATH_NOT_FOUND);
 }
 
-// What an interrupted copy left goes, read-only and hidden as a copy from the CD leaves it; names
-// that only look alike, folders, files below and a file another program holds stay.
-TEST_F(Win32Files, UnderWindowsRefusalsRemoveCopyLeftoversTakesOnlyTheCopysOwnTemporaryFiles)
-{
-    Win32OsServices windows(testing::WindowsRefusals());
-    std::vector<std::string> staying = {"tief", "~tlv0001.tmp", "~tlv0003.tmp"};
-    for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
-        WriteTextFile(folder / leftover.name, "teil");
-        if (leftover.readOnly) {
-            AddAttributes(folder / leftover.name, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-        }
-        if (!leftover.removed) {
-            staying.push_back(leftover.name);
-        }
-    }
-    ASSERT_NE(CreateDirectoryW(WideName(folder / "~tlv0001.tmp").c_str(), nullptr), FALSE);
-    ASSERT_NE(CreateDirectoryW(WideName(folder / "tief").c_str(), nullptr), FALSE);
-    WriteTextFile(folder / "tief\\~tlv0002.tmp", "teil");
-    WriteTextFile(folder / "~tlv0003.tmp", "teil");
-    DWORD held = 0;
-    {
-        HelperProcess holder("hold", folder / "~tlv0003.tmp");
-        AddAttributes(folder / "~tlv0003.tmp", FILE_ATTRIBUTE_READONLY);
-        held = AttributesOf(folder / "~tlv0003.tmp");
-        windows.removeCopyLeftovers(folder.path());
-    }
-    std::sort(staying.begin(), staying.end());
-    EXPECT_EQ(FileNames(folder.path()), staying);
-    EXPECT_EQ(FileNames(folder / "tief"), std::vector<std::string>{"~tlv0002.tmp"});
-    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), held) << "what stays keeps its attributes";
-
-    windows.removeCopyLeftovers(folder.path() + "\\");
-    EXPECT_EQ(AttributesOf(folder / "~tlv0003.tmp"), INVALID_FILE_ATTRIBUTES)
-        << "a folder named with its final backslash";
-}
-
 // A target of 259 units, the most Windows takes, whose own name is shorter than the copy's
-// temporary name: the temporary file beside it must not break the limit the target keeps, and
-// what a copy left there is found and removed all the same.
+// temporary name: the temporary file beside it must not break the limit the target keeps.
 TEST_F(Win32Files, UnderWindowsRefusalsACopyTo259UnitsWithAShortNameWorks)
 {
     Win32OsServices windows(testing::WindowsRefusals());
@@ -311,12 +274,6 @@ TEST_F(Win32Files, UnderWindowsRefusalsACopyTo259UnitsWithAShortNameWorks)
     EXPECT_EQ(windows.copyFile(folder / "neu.dat", target).error, 0);
     EXPECT_EQ(ReadTextFile(target), "neu");
     EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"}) << "no temporary file left";
-
-    const std::string leftover = "\\\\?\\" + deep + "\\~tlv0A0A.tmp";
-    WriteTextFile(leftover, "teil");
-    AddAttributes(leftover, FILE_ATTRIBUTE_READONLY);
-    windows.removeCopyLeftovers(deep);
-    EXPECT_EQ(FileNames(deep), std::vector<std::string>{"a.s"});
 }
 
 // Runs under the file-size limit that tests/win32/size-limit-copy.sh sets for the test program,
@@ -354,6 +311,37 @@ TEST_F(Win32Files, FullDiskCopyLeavesTheOldTarget)
     EXPECT_TRUE(ReadTextFile(full + "\\alt.dat") == old) << "the old target is intact";
     EXPECT_EQ(os.copyFile(folder / "gross.dat", full + "\\neu.dat").error, ERROR_DISK_FULL);
     EXPECT_EQ(FileNames(full), std::vector<std::string>{"alt.dat"}) << "no fragment, no temporary file";
+}
+
+// Runs on the scratched CD that tests/win32/on-scratched-cd.sh maps as the CD-ROM drive named in
+// TALVO_SCRATCHED_CD: Strecken\kratzer.str (300,000 bytes) cannot be read past its first 64 KiB,
+// Strecken\gut.str reads whole. Wine's CopyFileW reports the copy of the first done, cut short.
+TEST_F(Win32Files, ScratchedCdNeverReplacesAFileWithAShortCopy)
+{
+    const char* drive = std::getenv("TALVO_SCRATCHED_CD");
+    if (drive == nullptr) {
+        GTEST_SKIP() << "needs the scratched CD that on-scratched-cd.sh maps";
+    }
+    const std::string cd = drive;
+    ASSERT_EQ(GetDriveTypeW(WideName(cd).c_str()), static_cast<UINT>(DRIVE_CDROM));
+    const std::string scratched = cd + "Strecken\\kratzer.str";
+    const std::string good = cd + "Strecken\\gut.str";
+    const std::string old(150000, 'a');
+    WriteTextFile(folder / "kratzer.str", old);
+
+    EXPECT_EQ(os.copyFile(scratched, folder / "kratzer.str").error, kErrorUnreadable);
+    EXPECT_TRUE(ReadTextFile(folder / "kratzer.str") == old) << "the old target is intact";
+    EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"kratzer.str"}) << "no temporary file";
+    EXPECT_TRUE(os.copyFile(good, folder / "gut.str").ok());
+    EXPECT_TRUE(ReadTextFile(folder / "gut.str") == std::string(300000, 'g'));
+
+    // The look's read finds the damage before the run copies anything.
+    std::vector<char> buffer;
+    const auto readAll = [&](const std::string& path) {
+        return ReadToEnd(os, path, os.fileSize(path), buffer, [](std::size_t) { return true; });
+    };
+    EXPECT_EQ(readAll(scratched), ReadOutcome::Unreadable);
+    EXPECT_EQ(readAll(good), ReadOutcome::Whole);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "install/InstallationRun.h"
+#include "platform/CopyTemporaryName.h"
 #include "platform/win32/Utf16.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32OsServices.h"
 #include "tests/fake/FakeWindow.h"
+#include "tests/names/CopyLeftoverCases.h"
 #include "tests/names/PathLimitRuns.h"
 #include "tests/win32/support/Files.h"
 #include "tests/win32/support/HelperProcess.h"
@@ -222,6 +225,46 @@ TEST_F(Win32Run, WaitsForAFileHeldByAnotherProgram)
     EXPECT_EQ(AttributesOf(install + "\\alt.dat"), INVALID_FILE_ATTRIBUTES);
 }
 
+// What copies that never ended left goes once the run goes on, read-only and hidden as a copy from
+// the CD leaves it, but only what the record names: names that only look alike, a player's file of
+// the pattern and a file another program holds stay.
+TEST_F(Win32Run, UnderWindowsRefusalsRemovesOnlyTheLeftoversItsRecordNames)
+{
+    RecordingSleeps windows(testing::WindowsRefusals());
+    MakeFolders({install + "\\neu", cd + "\\neu"});
+    cdFile("data.txt", "[Updates]\r\nneu\\a.str\r\n[Add-Ons]\r\n");
+    cdFile("neu\\a.str", "neu");
+    std::string record = "\xEF\xBB\xBF";
+    std::vector<std::string> staying = {"a.str", "~tlv0003.tmp", "~tlv2024.tmp"};
+    for (const testing::LeftoverCase& leftover : testing::CopyLeftoverCases()) {
+        const std::string path = install + "\\neu\\" + leftover.name;
+        WriteTextFile(path, "teil");
+        if (leftover.readOnly) {
+            AddAttributes(path, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+        }
+        record += "Kopie begonnen: " + path + "\r\n";
+        if (!leftover.removed) {
+            staying.push_back(leftover.name);
+        }
+    }
+    WriteTextFile(install + "\\neu\\~tlv2024.tmp", "Notizen des Spielers");
+    WriteTextFile(install + "\\neu\\~tlv0003.tmp", "teil");
+    record += "Kopie begonnen: " + install + "\\neu\\~tlv0003.tmp\r\n";
+    WriteTextFile(install + "\\TalvoInstall.log", record);
+    {
+        testing::HelperProcess holder("hold", install + "\\neu\\~tlv0003.tmp");
+        run(windows);
+    }
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    std::sort(staying.begin(), staying.end());
+    EXPECT_EQ(FileNames(install + "\\neu"), staying);
+    EXPECT_EQ(ReadTextFile(install + "\\neu\\~tlv2024.tmp"), "Notizen des Spielers");
+    const std::string written = ReadTextFile(install + "\\TalvoInstall.log");
+    EXPECT_NE(written.find("Rest einer abgebrochenen Kopie entfernt: " + install + "\\neu\\~tlv03A7.tmp\r\n"),
+              std::string::npos)
+        << written;
+}
+
 // Names that Windows takes for devices are refused before they reach the system.
 TEST_F(Win32Run, RefusesDeviceNames)
 {
@@ -246,7 +289,7 @@ TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
     WriteTextFile(install + "\\Fremd\\Neu\\belegt.txt", "fremd");
     cdFile("data.txt", "[Updates]\r\nStrecken\\Neu\\Tief\\fehlt.str\r\nFremd\\Neu\\Tief\\fehlt.str\r\n[Add-Ons]\r\n");
     // Past the box that names the missing files, the copies fail as they would without it.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
 
     run();
 
@@ -285,7 +328,7 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     cdFile("data.txt", "[Updates]\r\na.str\r\nfehlt.str\r\n[Add-Ons]\r\n");
     cdFile("a.str", "Strecke");
     // The look before the first change finds the file missing on the CD; the player goes on.
-    window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Ignore; };
+    window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Continue; };
     {
         InFolder inCd(cd);
         RunInstallation(os, window, folder);
@@ -299,19 +342,40 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
     for (std::size_t at = 3; at < bytes.size();) {
         const std::size_t end = bytes.find("\r\n", at);
         ASSERT_NE(end, std::string::npos) << "a line without CR LF at its end";
-        lines.push_back(bytes.substr(at, end - at));
+        // Each line begins with the local time.
+        const std::string line = bytes.substr(at, end - at);
+        EXPECT_TRUE(std::regex_match(line, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9] .*"))) << line;
+        lines.push_back(line.substr(std::min<std::size_t>(9, line.size())));
         EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
         at = end + 2;
+        // The copy's temporary name is new for every copy.
+        const std::string begun = "Kopie begonnen: " + folder + "\\";
+        if (lines.back().rfind(begun, 0) == 0 && IsCopyTemporaryName(lines.back().substr(begun.size()))) {
+            lines.back() = begun + "~tlvXXXX.tmp";
+        }
     }
-    // The test program's own version resource.
-    const std::string header = ", TalvoInstall 2.3.40.5, CD: " + cd + ", Ordner: " + folder + " ====";
+    // The test program's own version resource; Windows' own version is "major.minor.build".
+    const std::regex header(
+        "==== [-0-9]{10} [:0-9]{8}, TalvoInstall 2\\.3\\.40\\.5, Windows [0-9]+\\.[0-9]+\\.[0-9]+, CD: .*");
+    const std::string headerEnd = ", CD: " + cd + ", Ordner: " + folder + " ====";
     const auto run = [&](const char* replaced) {
         return std::vector<std::string>{
+            "Prüfe die Dateien der CD, bitte warten",
+            "Meldung „Talvo“:",
+            "  Diese Datei fehlt auf der CD:",
+            "  " + cd + "\\fehlt.str",
+            "  Die CD ist beschädigt oder unvollständig.",
+            "  Legen Sie eine unbeschädigte CD ein, oder kopieren Sie die fehlende Datei an ihren Ort.",
+            "  „Wiederholen“ prüft noch einmal.",
+            "  „Weiter“ installiert trotzdem; die genannten Dateien bleiben dann unverändert.",
+            "  „Abbrechen“ beendet die Installation, ohne etwas zu ändern.",
+            "Gewählt: Weiter",
             "",
             "Starte Programm-Update, bitte warten",
             "",
             "Schließen Sie die nach dem Vorgang erscheinende Updatemeldung",
             "",
+            "Kopie begonnen: " + folder + "\\~tlvXXXX.tmp",
             "Kopiert: " + cd + "\\a.str -> " + folder + "\\a.str" + replaced,
             "Kopieren fehlgeschlagen (Datei nicht gefunden): " + cd + "\\fehlt.str -> " + folder + "\\fehlt.str",
             "",
@@ -324,16 +388,19 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
             "Installation mit 1 Fehler abgeschlossen",
         };
     };
-    const std::size_t runLines = run("").size() + 1;
+    // With its header and its end line.
+    const std::size_t runLines = run("").size() + 2;
     ASSERT_EQ(lines.size(), 2 * runLines);
     for (const auto& [start, replaced] : {std::pair{std::size_t{0}, ""}, std::pair{runLines, " (ersetzt)"}}) {
         const std::string& first = lines[start];
-        EXPECT_EQ(first.substr(0, 5), "==== ") << first;
-        ASSERT_GT(first.size(), header.size());
-        EXPECT_EQ(first.substr(first.size() - header.size()), header);
+        EXPECT_TRUE(std::regex_match(first, header)) << first;
+        ASSERT_GT(first.size(), headerEnd.size());
+        EXPECT_EQ(first.substr(first.size() - headerEnd.size()), headerEnd);
         const std::vector<std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(start) + 1,
-                                            lines.begin() + static_cast<std::ptrdiff_t>(start + runLines));
+                                            lines.begin() + static_cast<std::ptrdiff_t>(start + runLines - 1));
         EXPECT_EQ(body, run(replaced));
+        const std::string& last = lines[start + runLines - 1];
+        EXPECT_TRUE(std::regex_match(last, std::regex("==== Ende [:0-9]{8}, Dauer [0-9]+ min [0-9]+ s ===="))) << last;
     }
     EXPECT_EQ(window.log.back(), "Installation mit 1 Fehler abgeschlossen");
 }

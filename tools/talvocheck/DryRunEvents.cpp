@@ -1,5 +1,6 @@
 #include "tools/talvocheck/DryRunEvents.h"
 
+#include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 
 namespace talvo::check {
@@ -27,7 +28,7 @@ void DryRunEvents::stepFailed(const StepFailure& failure)
         case FailedStep::Install: break;
         }
     }
-    if (failure.step == FailedStep::Install) {
+    if (failure.step == FailedStep::Install && failure.error != kErrorUnreadable) {
         record_.add(AddOnNotOnCd{failure.path});
     }
     record_.add(LoggedFailure{failure.logLine, failure.error});

@@ -28,8 +28,8 @@ public:
     std::optional<FileProtection> protectionOf(const std::string& path) override;
     FileResult setProtection(const std::string& path, FileProtection protection) override;
     FileResult makeWritable(const std::string& path) override;
-    // A dry run changes nothing, and what an earlier copy left behind is no part of the CD's run.
-    void removeCopyLeftovers(const std::string&) override {}
+    // A dry run's copies make no temporary files.
+    void announceCopies(std::function<void(const std::string&)>) override {}
     FileResult deleteFile(const std::string& path) override;
     // The host file's size; a file that the run itself has made has none behind it.
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
@@ -50,6 +50,7 @@ public:
     // The header of the installer's record names none of these; a dry run writes no record.
     std::optional<std::string> volumeLabel(const std::string&) override { return {}; }
     std::string programVersion() override { return {}; }
+    std::string windowsVersion() override { return {}; }
     LocalTime localTime() override { return {}; }
 
     // The run touches no registry; a dry run has none.

@@ -52,8 +52,8 @@ struct ErrorBox {
     std::string text;
     std::string caption;
 };
-// The box with Abbrechen, Wiederholen and Ignorieren that warns of what the run found before its
-// first change; the dry run answers Ignorieren, so the report goes on to every failure it warns of.
+// The box with Abbrechen, Wiederholen and Weiter that warns of what the run found before its
+// first change; the dry run answers Weiter, so the report goes on to every failure it warns of.
 struct WarningBox {
     std::string text;
     std::string caption;

@@ -23,13 +23,14 @@ public:
     void showErrorBox(const std::string&, const std::string&) override {}
     // Never asked: no file of a dry run is in use.
     BoxAnswer showRetryBox(const std::string&, const std::string&) override { return BoxAnswer::Cancel; }
-    BoxAnswer showAbortRetryIgnoreBox(const std::string& text, const std::string& caption) override
+    BoxAnswer showCancelTryContinueBox(const std::string& text, const std::string& caption) override
     {
         record_.add(WarningBox{text, caption});
-        return BoxAnswer::Ignore;
+        return BoxAnswer::Continue;
     }
     void pump() override {}
     void answerSentMessages() override {}
+    bool endRequested() override { return false; }
 
 private:
     DryRunRecord& record_;

@@ -653,6 +653,11 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 }
                 NoteLogged(finding, logged);
             }
+        } else if (const auto* failure = std::get_if<LoggedFailure>(&action);
+                   failure != nullptr && failure->error == kErrorUnreadable) {
+            // The look found the file unreadable; the run leaves it out without asking the system.
+            NoteLogged(add(entry, Severity::Error, "unreadable", Shown(entry.text) + " cannot be read to its end"),
+                       failure);
         } else if (const auto* box = std::get_if<ErrorBox>(&action)) {
             stopped_ = true;
             if (headerAccepted_) {

@@ -67,7 +67,7 @@ public:
     void operator()(const WarningBox& a) const
     {
         text("show the box ").quoted(a.caption);
-        text(" with Abbrechen, Wiederholen and Ignorieren, and go on as after Ignorieren:");
+        text(" with Abbrechen, Wiederholen and Weiter, and go on as after Weiter:");
         AppendBoxText(out_, a.text, "      ");
     }
     void operator()(const LoggedFailure& a) const { text("log ").quoted(a.text); }
@@ -357,7 +357,7 @@ public:
         out_ += anyShown_ ? "\n" : "";
         if (warningBox_) {
             out_ += "Before its first change, the installer shows the box " + Q(warningBox_->caption) +
-                    " (Abbrechen, Wiederholen, Ignorieren):";
+                    " (Abbrechen, Wiederholen, Weiter):";
             AppendBoxText(out_, warningBox_->text, "    ");
             out_ += "\n\n";
         }
