@@ -190,10 +190,11 @@ bool Look::entry(const ScriptEntry& entry)
     }
     if (!onCd) {
         missing_.add(source);
-    } else if (size && entry.step != EntryStep::Delete &&
+    } else if (reader_ != nullptr && size && entry.step != EntryStep::Delete &&
                readPlaces_.placeOf(source, toRead_.size()) == toRead_.size()) {
         // Only a file whose size the system tells is read: that is a file, where a name can also lead
-        // to a device or a pipe that never ends.
+        // to a device or a pipe that never ends. Without a reader (TalvoCheck's dry run) nothing is
+        // read, and no list of the CD's files is kept.
         toRead_.push_back({source, *size});
     }
     if (!target.empty()) {

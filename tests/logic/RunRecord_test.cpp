@@ -293,7 +293,7 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
 TEST(RunRecord, BeginsBeforeTheLook)
 {
     RecordFixture fixture;
-    fixture.window.onAbortRetryIgnoreBox = [](const std::string&) { return BoxAnswer::Cancel; };
+    fixture.window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Cancel; };
     const RunResult result = fixture.run("[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n");
     ASSERT_TRUE(fixture.os.hasFile(kRecord));
     const std::string record = fixture.os.contentOf(kRecord);
