@@ -3,10 +3,12 @@
 // CD folder (each copied by one line). Each row shows the ratio to the row before, scaled to a
 // doubling, so a linear program shows 2.0 throughout; and the time of `wc -l` on the same script.
 //
-//   talvocheck_bench [OPTIONS] WORK_FOLDER -- COMMAND...
+//   talvocheck_bench [OPTIONS] WORK_FOLDER -- COMMAND... [--against BASELINE...]
 //
 // COMMAND runs TalvoCheck (say `build/tools/tools/talvocheck/TalvoCheck`, or `wine TalvoCheck.exe`
-// with --windows-paths); the CD folder is appended. Options:
+// with --windows-paths); the CD folder is appended. BASELINE, another build of it (an older tree),
+// runs on the same CDs side by side, and each row then shows its time and memory and the ratios of
+// COMMAND's to them. Options:
 //   --quick          sizes up to 40,000 lines and 2,000 files, 10 s per run: a run of seconds
 //   --max-lines N    the largest script (default 1,000,000 lines)
 //   --max-files N    the most files in one folder (default 50,000)
@@ -35,6 +37,7 @@ namespace {
 struct Options {
     std::string work;
     std::vector<std::string> command;
+    std::vector<std::string> baseline;
     long maxLines = 1000000;
     long maxFiles = 50000;
     double timeoutSeconds = 120;
@@ -206,9 +209,9 @@ struct Measurement {
     int rounds = 1;
 };
 
-Measurement MeasureCheck(const Options& options, const std::string& cd)
+Measurement MeasureCheck(const Options& options, const std::vector<std::string>& command, const std::string& cd)
 {
-    std::vector<std::string> args = options.command;
+    std::vector<std::string> args = command;
     args.push_back(CdArgument(options, cd));
     const std::string report = options.work + "/report.txt";
     Measurement measured{RunChild(args, report, options.timeoutSeconds)};
@@ -260,8 +263,12 @@ void RunAxis(const Options& options, const char* title, const char* unit, const 
              Write writeScript)
 {
     std::printf("\n%s\n", title);
-    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s\n", unit, "time s", "x/dbl", "peak MiB", "x/dbl", "us/line",
+    std::printf("%10s %9s %7s %9s %7s %9s %9s %9s %9s %6s", unit, "time s", "x/dbl", "peak MiB", "x/dbl", "us/line",
                 "KB/line", "wc -l s", "x wc -l", "status");
+    if (!options.baseline.empty()) {
+        std::printf(" %9s %9s %7s %7s", "base s", "base MiB", "x time", "x mem");
+    }
+    std::printf("\n");
     long previousSize = 0;
     double previousSeconds = 0;
     double previousMegabytes = 0;
@@ -273,7 +280,7 @@ void RunAxis(const Options& options, const char* title, const char* unit, const 
         }
         const long lines = writeScript(size);
         const double wc = WcSeconds(options.work + "/cd/data.txt", lines);
-        const Measurement measured = MeasureCheck(options, options.work + "/cd");
+        const Measurement measured = MeasureCheck(options, options.command, options.work + "/cd");
         const ChildRun& run = measured.run;
         const double megabytes = static_cast<double>(run.maxRssKilobytes) / 1024;
         if (run.timedOut) {
@@ -281,13 +288,23 @@ void RunAxis(const Options& options, const char* title, const char* unit, const 
             cut = true;
             continue;
         }
-        std::printf("%10ld %9.3f %7s %9.1f %7s %9.2f %9.3f %9.4f %9.0f %6s%s\n", size, run.seconds,
+        std::printf("%10ld %9.3f %7s %9.1f %7s %9.2f %9.3f %9.4f %9.0f %6s", size, run.seconds,
                     PerDoubling(run.seconds, previousSeconds, size, previousSize).c_str(), megabytes,
                     PerDoubling(megabytes, previousMegabytes, size, previousSize).c_str(),
                     run.seconds * 1e6 / static_cast<double>(lines),
                     static_cast<double>(run.maxRssKilobytes) / static_cast<double>(lines), wc, run.seconds / wc,
-                    run.exitStatus ? std::to_string(*run.exitStatus).c_str() : "signal",
-                    measured.rounds > 1 ? "" : " (1 run)");
+                    run.exitStatus ? std::to_string(*run.exitStatus).c_str() : "signal");
+        if (!options.baseline.empty()) {
+            const ChildRun base = MeasureCheck(options, options.baseline, options.work + "/cd").run;
+            const double baseMegabytes = static_cast<double>(base.maxRssKilobytes) / 1024;
+            if (base.timedOut) {
+                std::printf("   baseline cut after %.0f s", options.timeoutSeconds);
+            } else {
+                std::printf(" %9.3f %9.1f %7.2f %7.2f", base.seconds, baseMegabytes, run.seconds / base.seconds,
+                            megabytes / baseMegabytes);
+            }
+        }
+        std::printf("%s\n", measured.rounds > 1 ? "" : " (1 run)");
         std::fflush(stdout);
         if (!run.exitStatus || *run.exitStatus > 2) {
             throw std::runtime_error("TalvoCheck could not check the CD; its report is in " + options.work +
@@ -316,6 +333,13 @@ int Run(const Options& options)
         command += (command.empty() ? "" : " ") + arg;
     }
     std::printf("TalvoCheck benchmark: %s CD-FOLDER\n", command.c_str());
+    if (!options.baseline.empty()) {
+        std::string baseline;
+        for (const std::string& arg : options.baseline) {
+            baseline += (baseline.empty() ? "" : " ") + arg;
+        }
+        std::printf("against the baseline: %s CD-FOLDER\n", baseline.c_str());
+    }
     std::printf("time: median of %d runs below %.0f s, else one; peak memory: the largest resident size\n", kRepeats,
                 kRepeatBelowSeconds);
     std::printf(
@@ -367,7 +391,14 @@ std::optional<Options> ParseArguments(int argc, char** argv)
             return std::nullopt;
         }
     }
-    options.command.assign(argv + i, argv + argc);
+    const auto against = std::find(argv + i, argv + argc, std::string("--against"));
+    options.command.assign(argv + i, against);
+    if (against != argv + argc) {
+        options.baseline.assign(against + 1, argv + argc);
+        if (options.baseline.empty()) {
+            return std::nullopt;
+        }
+    }
     if (options.work.empty() || options.work.front() != '/' || options.command.empty() || options.maxLines < 10000 ||
         options.maxFiles < 1000 || options.timeoutSeconds <= 0) {
         return std::nullopt;
@@ -385,7 +416,7 @@ int main(int argc, char** argv)
     if (!options) {
         std::fprintf(stderr,
                      "usage: %s [--quick] [--max-lines N] [--max-files N] [--timeout S] [--windows-paths] "
-                     "ABSOLUTE-WORK-FOLDER -- COMMAND...\n",
+                     "ABSOLUTE-WORK-FOLDER -- COMMAND... [--against BASELINE...]\n",
                      argv[0]);
         return 2;
     }

@@ -20,12 +20,17 @@ namespace talvo {
 
 namespace {
 
-// Two spellings that differ in letter case or separator name the same file.
+// Every spelling that Windows resolves to one file gives one key: letter case, either separator,
+// "." and ".." parts, and the blanks and dots that Windows drops from the end.
 std::string KeyOf(const std::string& path)
 {
-    std::string key = FoldCase(path);
-    std::replace_if(key.begin(), key.end(), IsPathSeparator, '\\');
-    return key;
+    std::string key;
+    key.reserve(path.size());
+    for (const std::string& part : SplitWindowsPath(path)) {
+        key += part;
+        key += '\\';
+    }
+    return FoldCase(key);
 }
 
 // The folder that holds a path, without its final separator unless it is a drive's root.
@@ -71,12 +76,6 @@ public:
 private:
     FirstPlaces firsts_;
     std::vector<std::string> paths_;
-};
-
-struct Copy {
-    std::string source;
-    std::string target;
-    std::optional<std::uint64_t> size;  // the source's; none when the system cannot tell
 };
 
 // A target of the run's copies, counted once however often the script copies to it: it needs room
@@ -146,7 +145,7 @@ private:
     bool liesInInstallFolder(const std::string& path) const;
     void readCd(LookFindings& found);
     std::vector<VolumeShortage> findShortages(const std::vector<std::string>& leftovers);
-    std::vector<CopyTarget> copyTargets();
+    void addCopy(const std::string& target, std::optional<std::uint64_t> size);
     // The volume that a target lands on: that of its nearest folder that exists, since the run
     // creates the others there.
     std::optional<VolumeSpace> volumeOf(const std::string& target);
@@ -161,7 +160,9 @@ private:
     FirstPlaces readPlaces_;
     std::vector<CdFile> toRead_;
     PathList inUse_;
-    std::vector<Copy> copies_;
+    // Each target once, whatever the script's length: only what the need of its volume takes.
+    FirstPlaces targetPlaces_;
+    std::vector<CopyTarget> targets_;
     FirstPlaces folders_;  // of the targets, by their place in `volumes_`
     std::vector<std::optional<VolumeSpace>> volumes_;
 };
@@ -189,15 +190,16 @@ bool Look::entry(const ScriptEntry& entry)
     }
     if (!onCd) {
         missing_.add(source);
-    } else if (size && entry.step != EntryStep::Delete &&
+    } else if (reader_ != nullptr && size && entry.step != EntryStep::Delete &&
                readPlaces_.placeOf(source, toRead_.size()) == toRead_.size()) {
         // Only a file whose size the system tells is read: that is a file, where a name can also lead
-        // to a device or a pipe that never ends.
+        // to a device or a pipe that never ends. Without a reader (TalvoCheck's dry run) nothing is
+        // read, and no list of the CD's files is kept.
         toRead_.push_back({source, *size});
     }
     if (!target.empty()) {
         if (entry.step != EntryStep::Delete && onCd) {
-            copies_.push_back({source, target, size});
+            addCopy(target, size);
         }
         checkInUse(target);
     }
@@ -292,20 +294,15 @@ void Look::readCd(LookFindings& found)
     }
 }
 
-std::vector<CopyTarget> Look::copyTargets()
+void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
 {
-    std::vector<CopyTarget> targets;
-    FirstPlaces places;
-    for (const Copy& copy : copies_) {
-        const std::size_t place = places.placeOf(copy.target, targets.size());
-        if (place == targets.size()) {
-            targets.push_back({copy.target, copy.size});
-            continue;
-        }
-        std::optional<std::uint64_t>& largest = targets[place].largestSource;
-        largest = largest && copy.size ? std::optional<std::uint64_t>(std::max(*largest, *copy.size)) : std::nullopt;
+    const std::size_t place = targetPlaces_.placeOf(target, targets_.size());
+    if (place == targets_.size()) {
+        targets_.push_back({target, size});
+        return;
     }
-    return targets;
+    std::optional<std::uint64_t>& largest = targets_[place].largestSource;
+    largest = largest && size ? std::optional<std::uint64_t>(std::max(*largest, *size)) : std::nullopt;
 }
 
 std::optional<VolumeSpace> Look::volumeOf(const std::string& target)
@@ -347,7 +344,7 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
             freedByVolume[KeyOf(space->volume)] += RoundedUpToClusters(*size, space->clusterSize);
         }
     }
-    for (const CopyTarget& target : copyTargets()) {
+    for (const CopyTarget& target : targets_) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(target.path);
         if (!space) {
@@ -363,8 +360,10 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
             need.unknown = true;
             continue;
         }
+        // The file replaced frees the whole clusters it takes up.
         const std::uint64_t copy = RoundedUpToClusters(*target.largestSource, need.space.clusterSize);
-        need.addedBytes += copy > *replaced ? copy - *replaced : 0;
+        const std::uint64_t freed = RoundedUpToClusters(*replaced, need.space.clusterSize);
+        need.addedBytes += copy > freed ? copy - freed : 0;
         need.largestCopy = std::max(need.largestCopy, copy);
     }
     std::vector<VolumeShortage> shortages;

@@ -47,12 +47,12 @@ struct LookFindings {
 // Looks over the script's entries as the run will carry them out (the entries that the path rules
 // refuse and paths too long for Windows are left out: the run gives them their own failure lines),
 // before the run's first change. The room that the leftovers of interrupted copies take counts as
-// free, since the run removes them before its first copy. The need of a volume is, for each target once,
-// its largest source rounded up to the volume's clusters, less the size of the file it replaces
-// and never below 0, plus the largest of these copies, which is written beside its target before
-// it takes its place; a volume where a size or the free space cannot be found out gives no
-// finding. `betweenEntries` is called between two entries, so that a long script lets the window
-// answer. With a `reader`, every file on the CD that the run copies, starts or hands over is then
+// free, since the run removes them before its first copy. The need of a volume is, for each target
+// once, its largest source rounded up to the volume's clusters, less the whole clusters of the file
+// it replaces and never below 0, plus the largest of these copies, which is written beside its
+// target before it takes its place; a volume where a size or the free space cannot be found out
+// gives no finding. `betweenEntries` is called between two entries, so that a long script lets the
+// window answer. With a `reader`, every file on the CD that the run copies, starts or hands over is then
 // read to its end once (CdReading.h), and `reader` follows the read. Failures to open or read the
 // script raise InOutError.
 LookFindings LookBeforeFirstChange(OsServices& os, const std::string& scriptPath, const std::string& installPath,

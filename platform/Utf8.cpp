@@ -82,10 +82,11 @@ std::size_t CharacterCount(std::string_view text)
 // A character beyond the Basic Multilingual Plane takes two units, a pair of surrogates.
 std::size_t Utf16Length(std::string_view text)
 {
+    // Without branches, which lets the compiler count many bytes at once: every path is measured.
     std::size_t units = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        units += IsContinuation(c) ? 0 : byte >= 0xF0 ? 2 : 1;
+        units += static_cast<std::size_t>(!IsContinuation(c)) + static_cast<std::size_t>(byte >= 0xF0);
     }
     return units;
 }

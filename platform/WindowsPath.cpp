@@ -40,7 +40,8 @@ std::size_t PathLength(std::string_view path)
 
 bool TooLongForWindows(const std::string& path)
 {
-    return PathLength(path) > kMaxFilePath;
+    // No character takes more UTF-16 units than UTF-8 bytes: most paths need no count.
+    return path.size() > kMaxFilePath && PathLength(path) > kMaxFilePath;
 }
 
 std::vector<std::string> SplitWindowsPath(const std::string& path)

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/CopyTemporaryName.h"
 #include "platform/PlatformErrors.h"
 #include "platform/UnicodeCase.h"
-#include "platform/WindowsPath.h"
+#include "tests/fake/WindowsRules.h"
 
 namespace talvo::testing {
 
@@ -124,7 +123,7 @@ std::string FakeOsServices::absoluteOf(const std::string& path) const
 std::string FakeOsServices::keyOf(const std::string& path) const
 {
     std::string key;
-    for (const std::string& part : SplitWindowsPath(Fold(absoluteOf(path)))) {
+    for (const std::string& part : ResolvedParts(Fold(absoluteOf(path)))) {
         key += (key.empty() ? "" : "/") + part;
     }
     return key;
@@ -293,7 +292,7 @@ std::string FakeOsServices::leaveInterruptedCopy(const std::string& source, cons
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string temporary;
     do {
-        temporary = folder + CopyTemporaryName(nextTemporaryNumber_++);
+        temporary = folder + CopyTemporaryFile(nextTemporaryNumber_++);
     } while (find(temporary) != nullptr);
     Node copy = from != nullptr ? *from : Node{};
     copy.content.resize(copy.content.size() / 2);
@@ -350,7 +349,7 @@ std::string FakeOsServices::currentDirectory()
 
 bool FakeOsServices::fileExists(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && !node->directory && node->options.year >= 1980 && node->options.year <= 2107;
     if (traceTests) {
         trace_.add("file? " + path + (exists ? " yes" : " no"));
@@ -360,7 +359,7 @@ bool FakeOsServices::fileExists(const std::string& path)
 
 bool FakeOsServices::directoryExists(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool exists = node != nullptr && node->directory;
     if (traceTests) {
         trace_.add("directory? " + path + (exists ? " yes" : " no"));
@@ -372,8 +371,8 @@ void FakeOsServices::createDirectory(const std::string& path)
 {
     const std::string key = keyOf(path);
     int error = 0;
-    if (PathLength(path) > kMaxFolderPath) {
-        error = kNameTooLong;
+    if (FolderPathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (nodes_.count(key) != 0) {
         error = kErrorAlreadyExists;
     } else if (!parentIsDirectory(key)) {
@@ -412,8 +411,8 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
     const std::string targetKey = keyOf(target);
     const auto existing = nodes_.find(targetKey);
     int error = 0;
-    if (TooLongForWindows(source) || TooLongForWindows(target)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(source) || FilePathTooLong(target)) {
+        error = WindowsRule::kPathTooLong;
     } else if (from == nullptr) {
         error = parentIsDirectory(keyOf(source)) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (from->directory) {
@@ -440,7 +439,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
         volume = &volumeOf(targetKey);
         needed = InClusters(from->sizeInBytes(), volume->clusterSize);
         if (copyListener_) {
-            copyListener_(target.substr(0, target.find_last_of("\\/") + 1) + CopyTemporaryName(nextTemporaryNumber_++));
+            copyListener_(target.substr(0, target.find_last_of("\\/") + 1) + CopyTemporaryFile(nextTemporaryNumber_++));
         }
         if (needed > volume->freeBytes) {
             error = kErrorDiskFull;
@@ -458,7 +457,7 @@ FileResult FakeOsServices::copyFile(const std::string& source, const std::string
 
 std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     if (node == nullptr || node->directory) {
         return std::nullopt;
     }
@@ -467,7 +466,7 @@ std::optional<FileProtection> FakeOsServices::protectionOf(const std::string& pa
 
 FileResult FakeOsServices::setProtection(const std::string& path, FileProtection protection)
 {
-    const auto it = TooLongForWindows(path) ? nodes_.end() : nodes_.find(keyOf(path));
+    const auto it = FilePathTooLong(path) ? nodes_.end() : nodes_.find(keyOf(path));
     const int error = it == nodes_.end() ? kErrorFileNotFound : linkRefusal(it->second, true);
     trace_.add("protect " + path + (protection.readOnly ? " read-only" : "") + (protection.hidden ? " hidden" : "") +
                (protection.any() ? "" : " none") + (error != 0 ? " (failed)" : ""));
@@ -494,8 +493,8 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
     const std::string key = keyOf(path);
     const auto it = nodes_.find(key);
     int error = 0;
-    if (TooLongForWindows(path)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (it == nodes_.end()) {
         error = parentIsDirectory(key) ? kErrorFileNotFound : kErrorPathNotFound;
     } else if (const int refusal = linkRefusal(it->second, false); refusal != 0) {
@@ -518,7 +517,7 @@ FileResult FakeOsServices::deleteFile(const std::string& path)
 
 std::optional<std::uint64_t> FakeOsServices::fileSize(const std::string& path)
 {
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     const bool known = node != nullptr && !node->directory && !node->sizeHidden;
     if (traceTests) {
         trace_.add("size? " + path + (known ? " " + std::to_string(node->sizeInBytes()) : " unknown"));
@@ -528,7 +527,7 @@ std::optional<std::uint64_t> FakeOsServices::fileSize(const std::string& path)
 
 std::optional<VolumeSpace> FakeOsServices::volumeSpace(const std::string& folder)
 {
-    const Node* node = TooLongForWindows(folder) ? nullptr : find(folder);
+    const Node* node = FilePathTooLong(folder) ? nullptr : find(folder);
     std::optional<VolumeSpace> space;
     if (node != nullptr && node->directory) {
         const Volume& volume = volumeOf(keyOf(folder));
@@ -592,8 +591,8 @@ LocalTime FakeOsServices::localTime()
 std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path)
 {
     const std::string key = keyOf(path);
-    if (TooLongForWindows(path)) {
-        throw InOutError(kNameTooLong);
+    if (FilePathTooLong(path)) {
+        throw InOutError(WindowsRule::kPathTooLong);
     }
     if (const auto failure = openFailures_.find(key); failure != openFailures_.end()) {
         throw InOutError(failure->second);
@@ -618,7 +617,7 @@ std::unique_ptr<ByteSource> FakeOsServices::openTextFile(const std::string& path
 bool FakeOsServices::fileInUse(const std::string& path)
 {
     inUseChecks.push_back(path);
-    const Node* node = TooLongForWindows(path) ? nullptr : find(path);
+    const Node* node = FilePathTooLong(path) ? nullptr : find(path);
     return node != nullptr && !node->directory && holders_.count(keyOf(path)) != 0;
 }
 
@@ -641,8 +640,8 @@ FileResult FakeOsServices::appendToFile(const std::string& path, const std::stri
     const std::string key = keyOf(path);
     const auto it = nodes_.find(key);
     int error = 0;
-    if (TooLongForWindows(path)) {
-        error = kNameTooLong;
+    if (FilePathTooLong(path)) {
+        error = WindowsRule::kPathTooLong;
     } else if (const auto failure = appendFailures_.find(key); failure != appendFailures_.end()) {
         error = failure->second;
     } else if (!parentIsDirectory(key)) {

@@ -21,9 +21,9 @@ struct FileOptions {
 
 // An in-memory stand-in for the operating system: a file system, a virtual clock, top-level
 // windows that exist during intervals of virtual time, recorded launches and a registry.
-// Paths are resolved as Windows resolves them (platform/WindowsPath.h): relative to the working
-// directory, without letter case, "\" and "/" both separators, trailing blanks and dots of the last
-// part dropped, nothing longer than the system allows.
+// Paths are resolved as Windows resolves them, by the fake's own rules (WindowsRules.h): relative
+// to the working directory, without letter case, "\" and "/" both separators, trailing blanks and
+// dots of the last part dropped, nothing longer than the system allows.
 class FakeOsServices : public OsServices {
 public:
     explicit FakeOsServices(Trace& trace);

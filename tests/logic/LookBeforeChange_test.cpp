@@ -214,17 +214,26 @@ Lines Shortages(const LookFindings& found)
     return shown;
 }
 
-// What each volume needs: for each target once its largest source in whole clusters, less the file
-// it replaces and never below nothing, plus the largest of these copies, which is written beside
-// its target first. A volume whose figures the system cannot tell gives no finding.
+// What each volume needs: for each target once its largest source in whole clusters, less the
+// whole clusters of the file it replaces and never below nothing, plus the largest of these copies,
+// which is written beside its target first. A volume where a size or the free space is unknown
+// gives no finding.
 TEST(LookBeforeChange, CountsTheRoomEachVolumeNeeds)
 {
     const std::string strecken = "C:\\Talvo\\Strecken\\";
+    // 3 MB replace 3 bytes, which free one cluster of 4 KB.
+    const std::uint64_t replacingNeed = 6 * kMb - 4096;
+    // A second copy of 3 MB onto the same small volume, which alone does not fit.
+    const auto secondCopy = [](LookMachine& m) {
+        m.script("[Updates]\r\nStrecken\\a.str\r\nStrecken\\b.str\r\n[Add-Ons]\r\n");
+        m.os.addFile("D:\\CD\\Strecken\\b.str");
+        m.os.setFileSize("D:\\CD\\Strecken\\b.str", 3 * kMb);
+    };
     const std::vector<SpaceCase> cases = {
         {"room enough", [](LookMachine& m) { m.smallVolume(7 * kMb, 3 * kMb); }, {}},
         {"a little too little",
-         [](LookMachine& m) { m.smallVolume(6 * kMb - 4, 3 * kMb); },
-         {Shortage(strecken, 6 * kMb - 3, 6 * kMb - 4)}},
+         [](LookMachine& m) { m.smallVolume(replacingNeed - 1, 3 * kMb); },
+         {Shortage(strecken, replacingNeed, replacingNeed - 1)}},
         // 2 MB replace 10 MB: nothing more, but the copy needs its 2 MB beside the old file.
         {"a replaced file that shrinks",
          [](LookMachine& m) {
@@ -232,12 +241,21 @@ TEST(LookBeforeChange, CountsTheRoomEachVolumeNeeds)
              m.os.setFileSize("C:\\Talvo\\Strecken\\a.str", 10 * kMb);
          },
          {Shortage(strecken, 2 * kMb, kMb)}},
+        // Two clusters of 64 KB replace a file of one cluster and one byte, which takes two as well:
+        // only the room for the copy beside it is needed.
+        {"a replaced file frees whole clusters",
+         [](LookMachine& m) {
+             m.os.addVolume("C:\\Talvo\\Strecken", 2 * 65536 - 1, 65536);
+             m.os.setFileSize("D:\\CD\\Strecken\\a.str", 2 * 65536);
+             m.os.setFileSize("C:\\Talvo\\Strecken\\a.str", 65536 + 1);
+         },
+         {Shortage(strecken, 2 * 65536, 2 * 65536 - 1)}},
         {"a target copied twice counts once",
          [](LookMachine& m) {
              m.script("[Updates]\r\nStrecken\\a.str\r\nstrecken/A.STR\r\n[Add-Ons]\r\n");
              m.smallVolume(kMb, 3 * kMb);
          },
-         {Shortage(strecken, 6 * kMb - 3, kMb)}},
+         {Shortage(strecken, replacingNeed, kMb)}},
         // Twenty files of one byte take twenty clusters of 64 KB, and one more for the copy.
         {"whole clusters",
          [](LookMachine& m) {
@@ -260,15 +278,30 @@ TEST(LookBeforeChange, CountsTheRoomEachVolumeNeeds)
              m.os.addFile("D:\\CD\\c.dat", "12345");
          },
          // b.dat lands in a folder that the run creates, on the volume of the folder above it.
-         {Shortage(strecken, 6 * kMb - 3, kMb), Shortage("C:\\Talvo\\Pakete\\", 2 * 4096, 0)}},
+         {Shortage(strecken, replacingNeed, kMb), Shortage("C:\\Talvo\\Pakete\\", 2 * 4096, 0)}},
+        // A delete entry on the volume is no copy: the CD's usual last section leaves the finding.
+        {"a delete entry beside the copy",
+         [](LookMachine& m) {
+             m.script("[Updates]\r\nStrecken\\a.str\r\n[Add-Ons]\r\n[Delete]\r\nStrecken\\alt.dat\r\n");
+             m.smallVolume(kMb, 3 * kMb);
+         },
+         {Shortage(strecken, replacingNeed, kMb)}},
         {"an unknown free space",
          [](LookMachine& m) {
              m.smallVolume(kMb, 3 * kMb);
              m.os.hideFreeSpace("C:\\Talvo\\Strecken");
          },
          {}},
-        {"an unknown size",
-         [](LookMachine& m) {
+        {"an unknown size of a file on the CD",
+         [&](LookMachine& m) {
+             secondCopy(m);
+             m.smallVolume(kMb, 3 * kMb);
+             m.os.hideFileSize("D:\\CD\\Strecken\\a.str");
+         },
+         {}},
+        {"an unknown size of a replaced file",
+         [&](LookMachine& m) {
+             secondCopy(m);
              m.smallVolume(kMb, 3 * kMb);
              m.os.hideFileSize("C:\\Talvo\\Strecken\\a.str");
          },
@@ -360,11 +393,13 @@ TEST(LookBeforeChange, FailedStartIsNotWaitedFor)
     EXPECT_EQ(std::count(events.begin(), events.end(), "sleep 15000"), 0);
 }
 
-// However the script spells a file, the box names it once.
-TEST(LookBeforeChange, NamesAFileInUseOnceForBothSeparators)
+// Every spelling that Windows takes for one file names it once in the box, in its first spelling.
+TEST(LookBeforeChange, NamesAFileInUseOnceHoweverSpelt)
 {
     LookMachine machine;
-    machine.script("[Updates]\r\nDaten/a.dat\r\n[Add-Ons]\r\n[Delete]\r\nDaten\\a.dat\r\n");
+    machine.script(
+        "[Updates]\r\nDaten/a.dat\r\n[Add-Ons]\r\n[Delete]\r\nDaten\\a.dat\r\ndaten\\A.DAT\r\nDaten\\a.dat.\r\n"
+        "Daten\\a.dat .\r\n.\\Daten\\.\\a.dat\r\nDaten\\\\a.dat\r\n");
     machine.os.addFile("D:\\CD\\Daten\\a.dat");
     machine.os.addFile("C:\\Talvo\\Daten\\a.dat");
     machine.os.holdFile("C:\\Talvo\\Daten\\a.dat");
@@ -407,6 +442,8 @@ TEST(ShortenedPath, CutsInTheMiddle)
         {"C:\\Talvo\\" + std::string(60, 'n') + ".str",
          "C:\\Talvo\\" + std::string(10, 'n') + "…" + std::string(16, 'n') + ".str"},
         {"C:\\Spiele\\Łódź\\" + std::string(30, 'o') + "\\ä.str", "C:\\Spiele\\Łódź\\…\\ä.str"},
+        // The room before the name ends just before a separator: the folder it cuts goes whole.
+        {"C:\\" + std::string(24, 'a') + "\\" + std::string(30, 'b') + "\\strecke.str", "C:\\…\\strecke.str"},
     };
     for (const auto& [path, shown] : cases) {
         EXPECT_EQ(ShortenedPath(path, 40), shown) << path;

@@ -261,22 +261,24 @@ TEST(RunRecord, ThatCannotBeWrittenLeavesTheRunAsItWas)
     }
 }
 
-// Past the limit the record takes its older name, replacing the one before; up to it the run goes
-// on in the same file, after the runs before.
+// Past 1 MiB the record takes its older name, replacing the one before; up to it the run goes on
+// in the same file, after the runs before.
 TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
 {
+    // The player's documented limit, written out: a changed constant in the code must not move it.
+    constexpr std::uint64_t kMiB = 1024 * 1024;
     const std::string script = "[Updates]\r\n[Add-Ons]\r\n";
     const Lines run = Lines{kHeader} + kUpdatesStart + kAddOnsStart + Ending("Installation abgeschlossen", false) +
                       Lines{EndLine("09:05:11", "0 min 4 s")};
     const std::string earlier = std::string(kBom) + "frühere Läufe\r\n";
-    for (const std::uint64_t size : {kRecordLimit, kRecordLimit + 1}) {
+    for (const std::uint64_t size : {kMiB, kMiB + 1}) {
         SCOPED_TRACE(size);
         RecordFixture fixture;
         fixture.os.addFile(kRecord, earlier);
         fixture.os.setFileSize(kRecord, size);
         fixture.os.addFile(kOlderRecord, "noch älter");
         fixture.run(script);
-        if (size > kRecordLimit) {
+        if (size > kMiB) {
             EXPECT_EQ(fixture.os.contentOf(kOlderRecord), earlier);
             EXPECT_EQ(Untimed(fixture.os.contentOf(kRecord)), Bytes(run));
         } else {
@@ -285,6 +287,18 @@ TEST(RunRecord, GrownPastItsLimitIsRenamedFirst)
             EXPECT_EQ(Untimed(kBom + fixture.os.contentOf(kRecord).substr(earlier.size())), Bytes(run));
         }
     }
+}
+
+// The record begins before the look: a run ended in the look's box is recorded, and says where.
+TEST(RunRecord, BeginsBeforeTheLook)
+{
+    RecordFixture fixture;
+    fixture.window.onCancelTryContinueBox = [](const std::string&) { return BoxAnswer::Cancel; };
+    const RunResult result = fixture.run("[Updates]\r\nfehlt.txt\r\n[Add-Ons]\r\n");
+    ASSERT_TRUE(fixture.os.hasFile(kRecord));
+    const std::string record = fixture.os.contentOf(kRecord);
+    EXPECT_NE(record.find("Installation abgebrochen\r\n"), std::string::npos) << record;
+    EXPECT_EQ(result.recordPath, kRecord);
 }
 
 // Where the older name cannot be given, the record starts anew rather than grow, and the window

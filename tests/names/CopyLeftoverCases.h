@@ -17,10 +17,10 @@ struct LeftoverCase {
 inline const std::vector<LeftoverCase>& CopyLeftoverCases()
 {
     static const std::vector<LeftoverCase> cases = {
-        {"~tlv03A7.tmp", true, true},       {"~TLV00ab.TMP", false, true},   {"~tlvFFFF.tmp", false, true},
-        {"~tlv12.tmp", false, false},       {"~tlv12345.tmp", false, false}, {"~tlvGHIJ.tmp", false, false},
-        {"~tlv1234.tmp.bak", false, false}, {"x~tlv1234.tmp", false, false}, {"~tmp1234.tmp", false, false},
-        {"strecke.str", false, false},
+        {"~tlv03A7.tmp", true, true},   {"~TLV00ab.TMP", false, true},      {"~tlvFFFF.tmp", false, true},
+        {"~tlv12.tmp", false, false},   {"~tlv123.tmp", false, false},      {"~tlv12345.tmp", false, false},
+        {"~tlvGHIJ.tmp", false, false}, {"~tlv1234.tmp.bak", false, false}, {"x~tlv1234.tmp", false, false},
+        {"~tmp1234.tmp", false, false}, {"strecke.str", false, false},
     };
     return cases;
 }

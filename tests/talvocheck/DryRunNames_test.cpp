@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/names/NameCaseTest.h"
 #include "tests/names/PathLimitRuns.h"
@@ -88,7 +89,19 @@ TEST_P(DryRunNames, BehavesAsWindows)
     check();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DryRunNames, ::testing::ValuesIn(WindowsNameCases()), NameCaseName);
+// A Linux folder holds no hidden file, so TalvoCheck's host never lists one: the rows that set one
+// up do not apply to the dry run here (Windows' own hidden files are the Win32 rows').
+std::vector<NameCase> CasesOfThisHost()
+{
+    std::vector<NameCase> cases = WindowsNameCases();
+    const auto setsUpAHiddenFile = [](const NameCase& row) {
+        return std::any_of(row.given.begin(), row.given.end(), [](const GivenEntry& entry) { return entry.hidden; });
+    };
+    cases.erase(std::remove_if(cases.begin(), cases.end(), setsUpAHiddenFile), cases.end());
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DryRunNames, ::testing::ValuesIn(CasesOfThisHost()), NameCaseName);
 
 // The run's CD and installation folder stand for two host folders.
 class DryRunLimitRunner : public LimitRunner {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -115,8 +116,55 @@ TEST(FormLog, EachMomentTheWindowCanBeSeenShowsAllLinesInOneAppend)
     os.setMessageWaitObserver(nullptr);
 }
 
+// Many lines reach the control in parts, and the window answers what other programs send it
+// between them: a log of 200 KB in one append would keep it from answering for seconds.
+std::atomic<int> g_partAppends{0};
+std::atomic<bool> g_answered{false};
+std::vector<bool> g_answeredAtAppend;
+
+LRESULT CALLBACK PartsMemoProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == EM_REPLACESEL) {
+        g_answeredAtAppend.push_back(g_answered);
+        ++g_partAppends;
+    }
+    return CallWindowProcW(g_memoProc, control, message, wParam, lParam);
+}
+
+TEST(FormLog, ManyLinesGoInPartsWithAnswersBetween)
+{
+    Win32OsServices os;
+    MessageLoop loop;
+    TFormTalvoInst form(os, loop, "Talvo");
+    form.create(GetModuleHandleW(nullptr), nullptr);
+    const HWND memo = FindMemo(form.handle());
+    ASSERT_NE(memo, nullptr);
+    g_memoProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PartsMemoProc)));
+    constexpr int kLines = 200;
+    for (int i = 0; i < kLines; ++i) {
+        form.logLine(std::to_string(i) + " " + std::string(1000, 'x'));
+    }
+    // Another program's message, sent once the first part is in.
+    const HWND window = form.handle();
+    std::thread sender([window] {
+        while (g_partAppends == 0) {
+            Sleep(1);
+        }
+        SendMessageW(window, WM_NULL, 0, 0);
+        g_answered = true;
+    });
+    form.pump();
+    sender.join();
+    EXPECT_GE(g_partAppends.load(), 5) << "the lines went to the control in too few parts";
+    ASSERT_FALSE(g_answeredAtAppend.empty());
+    EXPECT_TRUE(g_answeredAtAppend.back()) << "the message was not answered between the parts";
+    EXPECT_GE(static_cast<int>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0)), kLines);
+    SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_memoProc));
+}
+
 // A line longer than the log is wide wraps between its words, and a word longer than that is cut
-// where the width ends.
+// where the width ends; by the log's own rule, which Wine's would also pass, only slower.
 TEST(FormLog, LongLinesWrapBetweenWords)
 {
     Win32OsServices os;
@@ -125,6 +173,13 @@ TEST(FormLog, LongLinesWrapBetweenWords)
     form.create(GetModuleHandleW(nullptr), nullptr);
     const HWND memo = FindMemo(form.handle());
     ASSERT_NE(memo, nullptr);
+    const auto rule = reinterpret_cast<EDITWORDBREAKPROCW>(SendMessageW(memo, EM_GETWORDBREAKPROC, 0, 0));
+    ASSERT_NE(rule, nullptr) << "the log's own word-break rule is not installed";
+    wchar_t sample[] = L"ab  cd";
+    EXPECT_TRUE(rule(sample, 2, 6, WB_ISDELIMITER));
+    EXPECT_FALSE(rule(sample, 1, 6, WB_ISDELIMITER));
+    EXPECT_EQ(rule(sample, 5, 6, WB_LEFT), 4);
+    EXPECT_EQ(rule(sample, 0, 6, WB_RIGHT), 4);
     std::string words;
     for (int i = 0; i < 60; ++i) {
         words += "Wort" + std::to_string(i) + " ";

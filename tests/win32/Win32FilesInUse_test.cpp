@@ -22,6 +22,7 @@ namespace {
 
 using testing::AddAttributes;
 using testing::AttributesOf;
+using testing::FileNames;
 using testing::HelperProcess;
 using testing::ReadTextFile;
 using testing::TempFolder;
@@ -45,6 +46,8 @@ TEST_F(Win32FilesInUse, AFileHeldByAnotherProgramIsInUseUntilReleased)
         EXPECT_EQ(os.deleteFile(path).error, kErrorSharingViolation);
         WriteTextFile(folder / "neu.exe", "MZ neu");
         EXPECT_EQ(os.copyFile(folder / "neu.exe", path).error, kErrorSharingViolation);
+        // The copy's temporary file, written before its move onto the held file failed, is gone.
+        EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"neu.exe", "talvo.exe"}));
         // Wine's Restart Manager names no program; Windows names the helper. Either way a name
         // is never empty, and asking does not fail.
         for (const std::string& program : os.programsUsing({path})) {

@@ -300,6 +300,26 @@ TEST_F(Win32Run, FailedCopyRemovesTheFoldersItCreated)
 
 // The record as Notepad reads it: UTF-8 with its byte-order mark at the start only, CR LF line
 // ends, and the folder's name beyond the code page as it is.
+// A program that reads the record (an editor, a viewer following it) shares it as such programs
+// do: the run writes every line all the same.
+TEST_F(Win32Run, WritesItsRecordWhileAnotherProgramReadsIt)
+{
+    const std::string record = install + "\\TalvoInstall.log";
+    WriteTextFile(record, "");
+    const UniqueKernelHandle reader(CreateFileW(WideName(record).c_str(), GENERIC_READ,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(reader.get(), INVALID_HANDLE_VALUE);
+    cdFile("data.txt", "[Updates]\r\n[Add-Ons]\r\n");
+    run();
+    EXPECT_EQ(window.log.back(), "Installation abgeschlossen");
+    const std::string bytes = ReadTextFile(record);
+    EXPECT_NE(bytes.find("Installation abgeschlossen\r\n"), std::string::npos) << bytes;
+    for (const std::string& line : window.log) {
+        EXPECT_EQ(line.find("Protokoll konnte nicht"), std::string::npos) << line;
+    }
+}
+
 TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
 {
     const std::string folder = root / "Łódź Талво";
@@ -334,8 +354,9 @@ TEST_F(Win32Run, KeepsItsRecordInUtf8WithCrLf)
             lines.back() = begun + "~tlvXXXX.tmp";
         }
     }
-    // The test program has no version resource; Windows' own version is "major.minor.build".
-    const std::regex header("==== [-0-9]{10} [:0-9]{8}, TalvoInstall , Windows [0-9]+\\.[0-9]+\\.[0-9]+, CD: .*");
+    // The test program's own version resource; Windows' own version is "major.minor.build".
+    const std::regex header(
+        "==== [-0-9]{10} [:0-9]{8}, TalvoInstall 2\\.3\\.40\\.5, Windows [0-9]+\\.[0-9]+\\.[0-9]+, CD: .*");
     const std::string headerEnd = ", CD: " + cd + ", Ordner: " + folder + " ====";
     const auto run = [&](const char* replaced) {
         return std::vector<std::string>{

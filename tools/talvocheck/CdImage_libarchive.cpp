@@ -180,7 +180,7 @@ private:
             if (nodes_.count(path) == 0) {
                 nodes_[path] = Node{isFolder, isFolder ? 0 : size, nodes_.size(), {}};
                 // Files on a CD are read-only, as Windows shows them.
-                nodes_[parent].entries.push_back({name, isFolder, !isFolder, false, false, false});
+                nodes_[parent].entries.push_back({name, isFolder, !isFolder, false, false, false, isFolder ? 0 : size});
             }
             if (last) {
                 return;

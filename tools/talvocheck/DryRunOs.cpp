@@ -277,16 +277,15 @@ std::optional<std::uint64_t> DryRunOs::fileSize(const std::string& path)
     if (TooLongForWindows(path)) {
         return std::nullopt;
     }
-    const Known& entry = known(path);
+    Known& entry = known(path);
     if (entry.change != nullptr || entry.host.kind != PathKind::File) {
         return std::nullopt;
     }
-    const DryRunPaths::HostFile host = paths_.hostFile(path);
-    if (host.error != 0) {
-        return std::nullopt;
+    if (!entry.hostSizeAsked) {
+        entry.hostSizeAsked = true;
+        entry.hostSize = paths_.hostFileSize(path);
     }
-    const HostFileInfo info = host.tree->inspect(host.path);
-    return info.type == HostFileInfo::Type::File ? std::optional<std::uint64_t>(info.size) : std::nullopt;
+    return entry.hostSize;
 }
 
 std::int32_t DryRunOs::launch(const std::string& file, const std::optional<std::string>&, const std::string&)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/OsServices.h"
@@ -94,6 +96,9 @@ private:
         HostState host;
         HostState* change;         // the overlay's entry for the key, once there is one
         std::size_t overlayCount;  // the overlay's size when `change` was last looked for
+        // The host file's size, asked once: the look and the run ask about each source.
+        std::optional<std::uint64_t> hostSize = std::nullopt;
+        bool hostSizeAsked = false;
     };
     std::unordered_map<std::string, Known> known_;
     std::string insteadKey_;  // by DryRunPaths key

@@ -140,7 +140,7 @@ HostState DryRunPaths::stateOf(const Located& where) const
 
 std::optional<std::string> DryRunPaths::unreadableFolderOn(const std::string& windowsPath) const
 {
-    const Located where = locate(windowsPath);
+    const Located& where = resolve(windowsPath).where;
     if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
         return std::nullopt;
     }
@@ -156,7 +156,7 @@ bool DryRunPaths::linkOn(const std::string& windowsPath) const
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const
 {
-    const Located where = locate(windowsPath);
+    const Located& where = resolve(windowsPath).where;
     if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
         return {{}, kErrorPathNotFound};
     }
@@ -177,9 +177,26 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
     return {*found.hostPath, 0, found.tree};
 }
 
+std::optional<std::uint64_t> DryRunPaths::hostFileSize(const std::string& windowsPath) const
+{
+    const Located& where = resolve(windowsPath).where;
+    if ((where.place != Located::Place::Cd && where.place != Located::Place::Install) || where.parts.empty()) {
+        return std::nullopt;
+    }
+    const Walk found = walk(where);
+    if (found.resolved < where.parts.size() || found.last->directory) {
+        return std::nullopt;
+    }
+    if (!found.last->maybeNoFile) {
+        return found.last->size;
+    }
+    const HostFileInfo info = found.tree->inspect(*found.hostPath);
+    return info.type == HostFileInfo::Type::File ? std::optional<std::uint64_t>(info.size) : std::nullopt;
+}
+
 HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
 {
-    const Located where = locate(windowsPath);
+    const Located& where = resolve(windowsPath).where;
     if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
         return stateOf(where).kind == PathKind::Directory ? HostFileInfo::Type::Folder : HostFileInfo::Type::Missing;
     }

@@ -79,6 +79,9 @@ public:
     // which the listing shows as a file but which no copy reads to its end. Each file is asked
     // about once.
     HostFileInfo::Type hostTypeOf(const std::string& windowsPath) const;
+    // The size of a file below a root, from its folder's listing where that tells; none for what
+    // is no file.
+    std::optional<std::uint64_t> hostFileSize(const std::string& windowsPath) const;
 
     // The host folder on the way to a path below a root that cannot be listed, so that what lies
     // below it cannot be told; none when every folder on the way could be read.

@@ -10,6 +10,22 @@
 
 namespace talvo::check {
 
+// Where the author's editor ends its lines: at CR LF, at a CR alone and at an LF alone; the
+// installer ends them at a CR only (with the LF after it). Given a text's bytes in order.
+class EditorLineEnds {
+public:
+    // True when the byte ends an editor line. The LF of a CR LF ends none: its CR did.
+    bool ends(char byte)
+    {
+        const bool lfOfCrLf = afterCr_ && byte == '\n';
+        afterCr_ = byte == '\r';
+        return (byte == '\r' || byte == '\n') && !lfOfCrLf;
+    }
+
+private:
+    bool afterCr_ = false;
+};
+
 // The script as the author's editor shows it: editors end a line at CR LF, at a CR alone and at
 // an LF alone, the installer only at a CR (with the LF after it), so after an LF alone the two
 // count differently. Takes the installer's lines in order.

@@ -20,6 +20,7 @@ struct HostEntry {
     // Not a folder, and perhaps no file on a disk either (a FIFO, a device): InspectHostFile tells.
     // Linux tells at the listing, Windows (and Wine) only when the entry is opened.
     bool maybeNoFile = false;
+    std::uint64_t size = 0;  // of a file that is surely one
 };
 
 // The entries of a folder, "." and ".." left out; none when the folder cannot be listed (no

@@ -135,7 +135,8 @@ std::optional<std::vector<HostEntry>> ListHostFolder(const std::string& folder)
         const bool link = entry->d_type == DT_LNK ||
                           (entry->d_type == DT_UNKNOWN && lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
         const bool noFile = !known || (!directory && !S_ISREG(info.st_mode));
-        entries.push_back({name, directory, readOnly, false, link, noFile});
+        const std::uint64_t size = noFile || directory ? 0 : static_cast<std::uint64_t>(info.st_size);
+        entries.push_back({name, directory, readOnly, false, link, noFile, size});
     }
     // Directory order differs between file systems; the report must not.
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Utf8.h"
+#include "tools/talvocheck/EditorLines.h"
 
 namespace talvo::check {
 
@@ -68,14 +69,13 @@ ScriptFacts ScanScript(ByteSource& script)
         piece.clear();
         pieceHasText = false;
     };
-    // The editor's lines end at CR LF, CR and LF; the installer's at CR and CR LF only.
+    EditorLineEnds editorLineEnds;
     std::int64_t editorLine = 1;
     std::int64_t columnBytes = 1;
     std::int64_t columnCharacters = 1;
     std::int64_t installerLine = 1;
     std::string lineStart;  // the first bytes of the installer's line, enough to tell a marker
     bool lineTooLong = false;
-    bool afterCr = false;
     // The installer's line as far as a finding shows it, and where its first high byte stands.
     constexpr std::size_t kShownBytes = 400;
     ScriptFacts::HighLine high;
@@ -130,17 +130,18 @@ ScriptFacts ScanScript(ByteSource& script)
             }
             facts.hasCr = facts.hasCr || c == '\r';
             utf8.add(c);
-            const bool partOfCrLf = afterCr && c == '\n';
-            afterCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                if (!partOfCrLf) {
-                    ++editorLine;
-                    columnBytes = 1;
-                    columnCharacters = 1;
-                }
-                if (c == '\r') {
-                    endInstallerLine();
-                } else if (!partOfCrLf) {
+            const bool endsEditorLine = editorLineEnds.ends(c);
+            if (endsEditorLine) {
+                ++editorLine;
+                columnBytes = 1;
+                columnCharacters = 1;
+            }
+            if (c == '\r') {
+                endInstallerLine();
+                continue;
+            }
+            if (c == '\n') {
+                if (endsEditorLine) {
                     lineTooLong = true;  // an LF of the line itself: no marker
                 }
                 continue;
