@@ -160,7 +160,7 @@ std::string FindingsBuilder::whyRefused(int error, const std::string& path, cons
         // The installer's own words for it, as its log line gives them.
         return "Windows answers " + Quoted(FailureReason(error));
     }
-    const HostState there = paths_.stateOf(paths_.locate(path));
+    const HostState there = paths_.stateAt(path);
     if (there.kind == PathKind::Directory) {
         return "a folder of that name is in the way";
     }
@@ -175,8 +175,7 @@ std::string FindingsBuilder::whyRefused(int error, const std::string& path, cons
 
 bool FindingsBuilder::onCd(const std::string& path) const
 {
-    const Located where = paths_.locate(path);
-    return where.place == Located::Place::Cd && paths_.kindOf(where) == PathKind::File;
+    return paths_.locate(path).place == Located::Place::Cd && paths_.kindAt(path) == PathKind::File;
 }
 
 void FindingsBuilder::checkHeader(ReportLine& line)
@@ -518,8 +517,7 @@ void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& targe
 bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::string& path,
                                const LoggedFailure* logged)
 {
-    const Located where = paths_.locate(path);
-    if (where.place != Located::Place::Cd) {
+    if (paths_.locate(path).place != Located::Place::Cd) {
         return false;
     }
     const HostFileInfo::Type type = paths_.hostTypeOf(path);
