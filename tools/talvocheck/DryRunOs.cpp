@@ -52,14 +52,29 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
     // Enough for the paths of a CD's update section going round; what a longer script asks about
     // once, such as the files it deletes, must not pile up.
     constexpr std::size_t kKnownPaths = 1 << 15;
-    auto found = known_.find(path);
-    if (found == known_.end()) {
-        if (known_.size() >= kKnownPaths) {
-            known_.clear();
+    KnownPath* found = nullptr;
+    // A step asks about its source and its target by turns, several times each.
+    for (KnownPath*& recent : recent_) {
+        if (recent != nullptr && recent->first == path) {
+            found = recent;
+            std::swap(recent, recent_.front());
+            break;
         }
-        const Resolved& resolved = paths_.resolve(path);
-        const Known entry{resolved.key, resolved.where.place, paths_.stateOf(resolved.where), nullptr, 0};
-        found = known_.emplace(path, entry).first;
+    }
+    if (found == nullptr) {
+        auto place = known_.find(path);
+        if (place == known_.end()) {
+            if (known_.size() >= kKnownPaths) {
+                known_.clear();
+                recent_.fill(nullptr);
+            }
+            const Resolved& resolved = paths_.resolve(path);
+            const Known entry{resolved.key, resolved.where.place, paths_.stateOf(resolved.where), nullptr, 0};
+            place = known_.emplace(path, entry).first;
+        }
+        found = &*place;
+        recent_.back() = recent_.front();
+        recent_.front() = found;
     }
     Known& entry = found->second;
     // Its key can have been changed since, under this spelling or another.

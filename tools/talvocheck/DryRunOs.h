@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -101,6 +102,9 @@ private:
         bool hostSizeAsked = false;
     };
     std::unordered_map<std::string, Known> known_;
+    using KnownPath = std::pair<const std::string, Known>;
+    // The two paths asked about last, the first the latest: found without a hash of the path.
+    std::array<KnownPath*, 2> recent_{};
     std::string insteadKey_;  // by DryRunPaths key
     std::shared_ptr<const std::string> instead_;
 };

@@ -55,6 +55,10 @@ DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
     if (recent_.empty()) {
         recent_.resize(kRecentPaths);
     }
+    // The checks of a line ask about its path one after the other: that is found without a hash.
+    if (latest_ != nullptr && latest_->path == windowsPath) {
+        return *latest_;
+    }
     Known& slot = recent_[std::hash<std::string>{}(windowsPath) % kRecentPaths];
     // An empty key marks a place not used yet: every path has at least a drive.
     if (slot.path != windowsPath || slot.resolved.key.empty()) {
@@ -62,6 +66,7 @@ DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
         slot.resolved = resolveAnew(windowsPath);
         slot.walked.reset();
     }
+    latest_ = &slot;
     return slot;
 }
 

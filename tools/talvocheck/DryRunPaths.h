@@ -51,6 +51,9 @@ struct Resolved {
 class DryRunPaths {
 public:
     DryRunPaths(PathRoot cd, PathRoot install);
+    // What it keeps of the paths asked about lately points into itself.
+    DryRunPaths(const DryRunPaths&) = delete;
+    DryRunPaths& operator=(const DryRunPaths&) = delete;
 
     const std::string& cdPath() const { return cd_.windowsPath; }
     const std::string& installPath() const { return install_.windowsPath; }
@@ -127,6 +130,7 @@ private:
     // file of a line, which several checks of it ask about): what it asked about lately is kept,
     // with its walk, in a fixed number of places chosen by the path.
     mutable std::vector<Known> recent_;
+    mutable Known* latest_ = nullptr;  // in `recent_`
 };
 
 }  // namespace talvo::check
