@@ -69,7 +69,7 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
                 recent_.fill(nullptr);
             }
             const Resolved& resolved = paths_.resolve(path);
-            const Known entry{resolved.key, resolved.where.place, paths_.stateOf(resolved.where), nullptr, 0};
+            const Known entry{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0};
             place = known_.emplace(path, entry).first;
         }
         found = &*place;

@@ -51,7 +51,7 @@ const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string&
 
 DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
 {
-    constexpr std::size_t kRecentPaths = 1024;
+    constexpr std::size_t kRecentPaths = 1 << 14;
     if (recent_.empty()) {
         recent_.resize(kRecentPaths);
     }

@@ -496,12 +496,13 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
 void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& target, const char* change)
 {
     const std::string& folder = paths_.installPath();
-    if (PathLength(folder) >= PathLength(kUsualInstallFolder) ||
-        paths_.locate(target).place != Located::Place::Install || TooLongForWindows(target)) {
+    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || target.size() < folder.size() ||
+        TooLongForWindows(target)) {
         return;
     }
     const std::string there = kUsualInstallFolder + target.substr(folder.size());
-    if (!TooLongForWindows(there)) {
+    // Where the path lies is asked last: this is asked of every copy and delete, and most fit.
+    if (!TooLongForWindows(there) || paths_.locate(target).place != Located::Place::Install) {
         return;
     }
     Finding& finding =
