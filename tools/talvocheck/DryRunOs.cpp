@@ -52,16 +52,14 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
     // Enough for the paths of a CD's update section going round; what a longer script asks about
     // once, such as the files it deletes, must not pile up.
     constexpr std::size_t kKnownPaths = 1 << 15;
-    KnownPath* found = nullptr;
-    // A step asks about its source and its target by turns, several times each.
-    for (KnownPath*& recent : recent_) {
-        if (recent != nullptr && recent->first == path) {
-            found = recent;
-            std::swap(recent, recent_.front());
-            break;
-        }
-    }
-    if (found == nullptr) {
+    // A step asks about its source, its target, their folders and the record by turns, several
+    // times each: the latest first.
+    const auto recent = std::find_if(recent_.begin(), recent_.end(),
+                                     [&](const KnownPath* known) { return known != nullptr && known->first == path; });
+    KnownPath* found = recent != recent_.end() ? *recent : nullptr;
+    if (found != nullptr) {
+        std::rotate(recent_.begin(), recent, recent + 1);
+    } else {
         auto place = known_.find(path);
         if (place == known_.end()) {
             if (known_.size() >= kKnownPaths) {
@@ -73,7 +71,7 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
             place = known_.emplace(path, entry).first;
         }
         found = &*place;
-        recent_.back() = recent_.front();
+        std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
         recent_.front() = found;
     }
     Known& entry = found->second;

@@ -103,8 +103,8 @@ private:
     };
     std::unordered_map<std::string, Known> known_;
     using KnownPath = std::pair<const std::string, Known>;
-    // The two paths asked about last, the first the latest: found without a hash of the path.
-    std::array<KnownPath*, 2> recent_{};
+    // The paths asked about last, the latest first: found without a hash of the path.
+    std::array<KnownPath*, 6> recent_{};
     std::string insteadKey_;  // by DryRunPaths key
     std::shared_ptr<const std::string> instead_;
 };
