@@ -13,9 +13,15 @@ namespace {
 // The folder that holds the last part of a path.
 std::string ParentOf(const std::string& path)
 {
-    const std::string trimmed = path.substr(0, path.find_last_not_of("\\/") + 1);
-    const auto last = trimmed.find_last_of("\\/");
-    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
+    // Asked at each line of the record: a search from the end, without a copy of the path.
+    std::size_t end = path.size();
+    while (end > 0 && IsPathSeparator(path[end - 1])) {
+        --end;
+    }
+    while (end > 0 && !IsPathSeparator(path[end - 1])) {
+        --end;
+    }
+    return end == 0 ? std::string() : path.substr(0, end - 1);
 }
 
 class TextSource : public ByteSource {
