@@ -381,6 +381,10 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
 
 bool LookFindings::isUnreadable(const std::string& path) const
 {
+    // Asked of every copy the run makes, where most CDs read whole.
+    if (unreadable.empty()) {
+        return false;
+    }
     const std::string key = KeyOf(path);
     return std::any_of(unreadable.begin(), unreadable.end(),
                        [&](const std::string& file) { return KeyOf(file) == key; });

@@ -43,16 +43,26 @@ std::string TimeOfDay(const LocalTime& time)
     return Shown(time).substr(11);
 }
 
+// The size of RecordLine's bytes, found without making them: every time of day is as wide.
+std::size_t RecordLineSize(const std::string& line)
+{
+    return std::strlen("HH:MM:SS ") + line.size() + std::strlen("\r\n");
+}
+
 // A line break or a NUL inside a line would split it or end it for the reader.
 std::string RecordLine(const LocalTime& time, const std::string& line)
 {
-    std::string bytes = TimeOfDay(time) + " " + line;
+    std::string bytes = TimeOfDay(time);
+    bytes.reserve(RecordLineSize(line));
+    bytes += ' ';
+    bytes += line;
     for (char& c : bytes) {
         if (static_cast<unsigned char>(c) < 0x20) {
             c = '?';
         }
     }
-    return bytes + "\r\n";
+    bytes += "\r\n";
+    return bytes;
 }
 
 std::string Duration(std::uint64_t milliseconds)
@@ -108,7 +118,7 @@ void RunRecord::add(const std::string& line)
     if (!kept()) {
         return;
     }
-    const std::uint64_t added = RecordLine(LocalTime{}, line).size() + (size_ == 0 ? std::strlen(kByteOrderMark) : 0);
+    const std::uint64_t added = RecordLineSize(line) + (size_ == 0 ? std::strlen(kByteOrderMark) : 0);
     if (size_ + added > 2 * kRecordLimit && !rotate()) {
         return;
     }

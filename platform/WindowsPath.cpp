@@ -9,12 +9,20 @@ namespace talvo {
 
 namespace {
 
+// The first separator at or after `from`, or npos. A plain search: find_first_of looks through the
+// set of separators again for each character, and every path of a long script comes here.
+std::size_t NextSeparator(std::string_view path, std::size_t from = 0)
+{
+    const auto found = std::find_if(path.begin() + static_cast<std::ptrdiff_t>(from), path.end(), IsPathSeparator);
+    return found == path.end() ? std::string_view::npos : static_cast<std::size_t>(found - path.begin());
+}
+
 // Calls `visit` with every component of the path until it returns true.
 template <typename Visit>
 bool AnyComponent(std::string_view path, Visit visit)
 {
     for (;;) {
-        const auto stop = path.find_first_of(kPathSeparators);
+        const auto stop = NextSeparator(path);
         if (visit(path.substr(0, stop))) {
             return true;
         }
@@ -49,7 +57,7 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t found = path.find_first_of(kPathSeparators, start);
+        const std::size_t found = NextSeparator(path, start);
         const bool last = found == std::string::npos;
         const std::size_t stop = last ? path.size() : found;
         std::size_t end = stop;

@@ -19,8 +19,8 @@ void DryRunEvents::stepFailed(const StepFailure& failure)
         switch (failure.step) {
         case FailedStep::Start: record_.add(LaunchTooLong{failure.path}); break;
         case FailedStep::Copy: {
-            const Located from = paths_.locate(failure.path);
-            const bool onCd = from.place == Located::Place::Cd && paths_.kindOf(from) == PathKind::File;
+            const bool onCd = paths_.locate(failure.path).place == Located::Place::Cd &&
+                              paths_.kindAt(failure.path) == PathKind::File;
             record_.add(CopyFile{failure.path, failure.target, onCd});
             break;
         }

@@ -13,9 +13,15 @@ namespace {
 // The folder that holds the last part of a path.
 std::string ParentOf(const std::string& path)
 {
-    const std::string trimmed = path.substr(0, path.find_last_not_of("\\/") + 1);
-    const auto last = trimmed.find_last_of("\\/");
-    return last == std::string::npos ? std::string() : trimmed.substr(0, last);
+    // Asked at each line of the record: a search from the end, without a copy of the path.
+    std::size_t end = path.size();
+    while (end > 0 && IsPathSeparator(path[end - 1])) {
+        --end;
+    }
+    while (end > 0 && !IsPathSeparator(path[end - 1])) {
+        --end;
+    }
+    return end == 0 ? std::string() : path.substr(0, end - 1);
 }
 
 class TextSource : public ByteSource {
@@ -52,14 +58,27 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
     // Enough for the paths of a CD's update section going round; what a longer script asks about
     // once, such as the files it deletes, must not pile up.
     constexpr std::size_t kKnownPaths = 1 << 15;
-    auto found = known_.find(path);
-    if (found == known_.end()) {
-        if (known_.size() >= kKnownPaths) {
-            known_.clear();
+    // A step asks about its source, its target, their folders and the record by turns, several
+    // times each: the latest first.
+    const auto recent = std::find_if(recent_.begin(), recent_.end(),
+                                     [&](const KnownPath* known) { return known != nullptr && known->first == path; });
+    KnownPath* found = recent != recent_.end() ? *recent : nullptr;
+    if (found != nullptr) {
+        std::rotate(recent_.begin(), recent, recent + 1);
+    } else {
+        auto place = known_.find(path);
+        if (place == known_.end()) {
+            if (known_.size() >= kKnownPaths) {
+                known_.clear();
+                recent_.fill(nullptr);
+            }
+            const Resolved& resolved = paths_.resolve(path);
+            const Known entry{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0};
+            place = known_.emplace(path, entry).first;
         }
-        const Resolved& resolved = paths_.resolve(path);
-        const Known entry{resolved.key, resolved.where.place, paths_.stateOf(resolved.where), nullptr, 0};
-        found = known_.emplace(path, entry).first;
+        found = &*place;
+        std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
+        recent_.front() = found;
     }
     Known& entry = found->second;
     // Its key can have been changed since, under this spelling or another.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -101,6 +102,9 @@ private:
         bool hostSizeAsked = false;
     };
     std::unordered_map<std::string, Known> known_;
+    using KnownPath = std::pair<const std::string, Known>;
+    // The paths asked about last, the latest first: found without a hash of the path.
+    std::array<KnownPath*, 6> recent_{};
     std::string insteadKey_;  // by DryRunPaths key
     std::shared_ptr<const std::string> instead_;
 };

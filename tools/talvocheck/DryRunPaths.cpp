@@ -25,6 +25,12 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
+// What a walk that went the whole way found at its end.
+HostState StateFound(const HostEntry& last)
+{
+    return {last.directory ? PathKind::Directory : PathKind::File, last.readOnly, last.hidden, 0};
+}
+
 }  // namespace
 
 DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install)
@@ -45,17 +51,32 @@ const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string&
 
 DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
 {
-    constexpr std::size_t kRecentPaths = 1024;
+    constexpr std::size_t kRecentPaths = 1 << 14;
     if (recent_.empty()) {
         recent_.resize(kRecentPaths);
+    }
+    // The checks of a line ask about its path one after the other: that is found without a hash.
+    if (latest_ != nullptr && latest_->path == windowsPath) {
+        return *latest_;
     }
     Known& slot = recent_[std::hash<std::string>{}(windowsPath) % kRecentPaths];
     // An empty key marks a place not used yet: every path has at least a drive.
     if (slot.path != windowsPath || slot.resolved.key.empty()) {
         slot.path = windowsPath;
         slot.resolved = resolveAnew(windowsPath);
+        slot.walked.reset();
     }
+    latest_ = &slot;
     return slot;
+}
+
+const DryRunPaths::Walk& DryRunPaths::walkTo(const std::string& windowsPath) const
+{
+    Known& slot = known(windowsPath);
+    if (!slot.walked) {
+        slot.walked = walk(slot.resolved.where);
+    }
+    return *slot.walked;
 }
 
 const Resolved& DryRunPaths::resolve(const std::string& windowsPath) const
@@ -132,10 +153,17 @@ HostState DryRunPaths::stateOf(const Located& where) const
         return {PathKind::Directory};
     }
     const Walk found = walk(where);
-    if (found.resolved < where.parts.size()) {
-        return {};
+    return found.resolved < where.parts.size() ? HostState{} : StateFound(*found.last);
+}
+
+HostState DryRunPaths::stateAt(const std::string& windowsPath) const
+{
+    const Located& where = locate(windowsPath);
+    if ((where.place != Located::Place::Cd && where.place != Located::Place::Install) || where.parts.empty()) {
+        return stateOf(where);
     }
-    return {found.last->directory ? PathKind::Directory : PathKind::File, found.last->readOnly, found.last->hidden, 0};
+    const Walk& found = walkTo(windowsPath);
+    return found.resolved < where.parts.size() ? HostState{} : StateFound(*found.last);
 }
 
 std::optional<std::string> DryRunPaths::unreadableFolderOn(const std::string& windowsPath) const
@@ -144,14 +172,13 @@ std::optional<std::string> DryRunPaths::unreadableFolderOn(const std::string& wi
     if (where.place != Located::Place::Cd && where.place != Located::Place::Install) {
         return std::nullopt;
     }
-    const Walk found = walk(where);
+    const Walk& found = walkTo(windowsPath);
     return found.unreadable ? found.hostPath : std::nullopt;
 }
 
 bool DryRunPaths::linkOn(const std::string& windowsPath) const
 {
-    const Located where = locate(windowsPath);
-    return where.place == Located::Place::Cd && walk(where).link;
+    return locate(windowsPath).place == Located::Place::Cd && walkTo(windowsPath).link;
 }
 
 DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) const
@@ -163,7 +190,7 @@ DryRunPaths::HostFile DryRunPaths::hostFile(const std::string& windowsPath) cons
     if (where.parts.empty()) {
         return {{}, kErrorAccessDenied};
     }
-    const Walk found = walk(where);
+    const Walk& found = walkTo(windowsPath);
     const bool folderIsFile = found.resolved < where.parts.size() && found.last != nullptr && !found.last->directory;
     if (!found.hostPath || found.resolved + 1 < where.parts.size() || folderIsFile) {
         return {{}, kErrorPathNotFound};
@@ -183,7 +210,7 @@ std::optional<std::uint64_t> DryRunPaths::hostFileSize(const std::string& window
     if ((where.place != Located::Place::Cd && where.place != Located::Place::Install) || where.parts.empty()) {
         return std::nullopt;
     }
-    const Walk found = walk(where);
+    const Walk& found = walkTo(windowsPath);
     if (found.resolved < where.parts.size() || found.last->directory) {
         return std::nullopt;
     }
@@ -203,7 +230,7 @@ HostFileInfo::Type DryRunPaths::hostTypeOf(const std::string& windowsPath) const
     if (where.parts.empty()) {
         return HostFileInfo::Type::Folder;
     }
-    const Walk found = walk(where);
+    const Walk& found = walkTo(windowsPath);
     if (found.resolved < where.parts.size()) {
         return HostFileInfo::Type::Missing;
     }

@@ -51,6 +51,9 @@ struct Resolved {
 class DryRunPaths {
 public:
     DryRunPaths(PathRoot cd, PathRoot install);
+    // What it keeps of the paths asked about lately points into itself.
+    DryRunPaths(const DryRunPaths&) = delete;
+    DryRunPaths& operator=(const DryRunPaths&) = delete;
 
     const std::string& cdPath() const { return cd_.windowsPath; }
     const std::string& installPath() const { return install_.windowsPath; }
@@ -61,10 +64,14 @@ public:
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.
     const Resolved& resolve(const std::string& windowsPath) const;
-    Located locate(const std::string& windowsPath) const { return resolve(windowsPath).where; }
+    const Located& locate(const std::string& windowsPath) const { return resolve(windowsPath).where; }
     // What the host holds at that place; roots and the folders above them are directories.
     HostState stateOf(const Located& where) const;
     PathKind kindOf(const Located& where) const { return stateOf(where).kind; }
+    // The same at a path, its walk through the host's folders made once while it is among the
+    // paths asked about lately.
+    HostState stateAt(const std::string& windowsPath) const;
+    PathKind kindAt(const std::string& windowsPath) const { return stateAt(windowsPath).kind; }
 
     // The host path of a file below a root, or the Windows error number opening it would give
     // (2 for a missing file, 3 for a missing folder, 5 for a folder).
@@ -101,9 +108,12 @@ private:
         bool link = false;        // stopped at a link, which is not followed
     };
     Walk walk(const Located& where) const;
+    // The walk to a path below a root: the same each time, as neither folder changes.
+    const Walk& walkTo(const std::string& windowsPath) const;
     struct Known {
         std::string path;
         Resolved resolved;
+        std::optional<Walk> walked;
     };
     Known& known(const std::string& windowsPath) const;
     Resolved resolveAnew(const std::string& windowsPath) const;
@@ -116,9 +126,11 @@ private:
     // Neither folder changes during a dry run, so each is listed and indexed once.
     mutable std::map<std::string, FolderIndex> listings_;
     mutable std::unordered_map<std::string, HostFileInfo::Type> fileTypes_;  // by host path
-    // A run asks about the same few paths over and over (the folders on the way, talvo.exe):
-    // what it asked about lately is kept, in a fixed number of places chosen by the path.
+    // A run asks about the same few paths over and over (the folders on the way, talvo.exe, the
+    // file of a line, which several checks of it ask about): what it asked about lately is kept,
+    // with its walk, in a fixed number of places chosen by the path.
     mutable std::vector<Known> recent_;
+    mutable Known* latest_ = nullptr;  // in `recent_`
 };
 
 }  // namespace talvo::check

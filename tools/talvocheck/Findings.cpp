@@ -160,7 +160,7 @@ std::string FindingsBuilder::whyRefused(int error, const std::string& path, cons
         // The installer's own words for it, as its log line gives them.
         return "Windows answers " + Quoted(FailureReason(error));
     }
-    const HostState there = paths_.stateOf(paths_.locate(path));
+    const HostState there = paths_.stateAt(path);
     if (there.kind == PathKind::Directory) {
         return "a folder of that name is in the way";
     }
@@ -175,8 +175,7 @@ std::string FindingsBuilder::whyRefused(int error, const std::string& path, cons
 
 bool FindingsBuilder::onCd(const std::string& path) const
 {
-    const Located where = paths_.locate(path);
-    return where.place == Located::Place::Cd && paths_.kindOf(where) == PathKind::File;
+    return paths_.locate(path).place == Located::Place::Cd && paths_.kindAt(path) == PathKind::File;
 }
 
 void FindingsBuilder::checkHeader(ReportLine& line)
@@ -497,12 +496,13 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
 void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& target, const char* change)
 {
     const std::string& folder = paths_.installPath();
-    if (PathLength(folder) >= PathLength(kUsualInstallFolder) ||
-        paths_.locate(target).place != Located::Place::Install || TooLongForWindows(target)) {
+    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || target.size() < folder.size() ||
+        TooLongForWindows(target)) {
         return;
     }
     const std::string there = kUsualInstallFolder + target.substr(folder.size());
-    if (!TooLongForWindows(there)) {
+    // Where the path lies is asked last: this is asked of every copy and delete, and most fit.
+    if (!TooLongForWindows(there) || paths_.locate(target).place != Located::Place::Install) {
         return;
     }
     Finding& finding =
@@ -518,8 +518,7 @@ void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& targe
 bool FindingsBuilder::notAFile(ReportLine& entry, const char* what, const std::string& path,
                                const LoggedFailure* logged)
 {
-    const Located where = paths_.locate(path);
-    if (where.place != Located::Place::Cd) {
+    if (paths_.locate(path).place != Located::Place::Cd) {
         return false;
     }
     const HostFileInfo::Type type = paths_.hostTypeOf(path);
