@@ -3,30 +3,14 @@
 // contradict each other.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "tools/talvocheck/FixedCopy.h"
 #include "tools/talvocheck/ScriptFacts.h"
+#include "tools/talvocheck/MemorySource.h"
 
 namespace talvo::check {
 namespace {
-
-class StringSource : public ByteSource {
-public:
-    explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, bytes_.size() - at_);
-        std::memcpy(buffer, bytes_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t at_ = 0;
-};
 
 TEST(Utf8, TheCheckTheShownLineAndTheCopyAgree)
 {
@@ -60,7 +44,7 @@ TEST(Utf8, TheCheckTheShownLineAndTheCopyAgree)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string script = "[Updates]\r\n" + row.line + "\r\n";
-        StringSource source(script);
+        MemorySource source(script);
         EXPECT_EQ(ScanScript(source).savedAsUtf8, row.utf8);
         EXPECT_EQ(Utf8AsCp1252Shown(row.line).has_value(), row.utf8);
         const FixedScript fixed = FixScript(script);

@@ -2,11 +2,11 @@
 #include <archive_entry.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "platform/UniqueHandle.h"
 #include "tools/talvocheck/CdImage.h"
+#include "tools/talvocheck/MemorySource.h"
 #include "tools/talvocheck/VolumeLabel.h"
 
 namespace talvo::check {
@@ -15,23 +15,6 @@ namespace {
 
 using UniqueArchive = UniqueHandle<archive*, archive_read_free>;
 using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
-
-class BytesSource : public ByteSource {
-public:
-    explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, bytes_.size() - at_);
-        std::memcpy(buffer, bytes_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t at_ = 0;
-};
 
 // libarchive's ISO 9660 reader, told to read no Rock Ridge: Windows reads none, so the names are
 // the Joliet tree's where the image has one, else the primary tree's (upper case, the ";1"
@@ -144,7 +127,7 @@ public:
             while ((count = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
                 bytes.append(buffer, static_cast<std::size_t>(count));
             }
-            return count < 0 ? nullptr : std::make_unique<BytesSource>(std::move(bytes));
+            return count < 0 ? nullptr : std::make_unique<MemorySource>(std::move(bytes));
         }
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "platform/PlatformErrors.h"
 #include "platform/WindowsPath.h"
 #include "tools/talvocheck/FileTree.h"
+#include "tools/talvocheck/MemorySource.h"
 
 namespace talvo::check {
 
@@ -23,23 +24,6 @@ std::string ParentOf(const std::string& path)
     }
     return end == 0 ? std::string() : path.substr(0, end - 1);
 }
-
-class TextSource : public ByteSource {
-public:
-    explicit TextSource(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
-
-    std::size_t read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, bytes_->size() - at_);
-        std::copy_n(bytes_->data() + at_, count, buffer);
-        at_ += count;
-        return count;
-    }
-
-private:
-    std::shared_ptr<const std::string> bytes_;
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -339,7 +323,7 @@ std::unique_ptr<ByteSource> DryRunOs::openQuietly(const std::string& path)
         throw InOutError(kNameTooLong);
     }
     if (instead_ && paths_.resolve(path).key == insteadKey_) {
-        return std::make_unique<TextSource>(instead_);
+        return std::make_unique<MemorySource>(instead_);
     }
     const DryRunPaths::HostFile host = paths_.hostFile(path);
     if (host.error != 0) {

@@ -186,13 +186,7 @@ public:
     void line(const ReportLine& line) override
     {
         out_.clear();
-        out_ += "\nLine ";
-        out_ += std::to_string(line.number());
-        out_ += " [";
-        out_ += line.record.section ? SectionName(*line.record.section) : "-";
-        out_ += "] ";
-        AppendShown(out_, line.text);
-        out_ += '\n';
+        appendHeading(line);
         if (line.record.actions.empty()) {
             out_ += "  - ";
             out_ += Quietly(line);
@@ -217,13 +211,7 @@ public:
             out_ += "\nOnce the error at line 1 is fixed, as the copy that --fixed FILE writes reads:\n";
             fixedCopyShown_ = true;
         }
-        out_ += "\nLine ";
-        out_ += std::to_string(line.number());
-        out_ += " [";
-        out_ += line.record.section ? SectionName(*line.record.section) : "-";
-        out_ += "] ";
-        AppendShown(out_, line.text);
-        out_ += '\n';
+        appendHeading(line);
         for (const Finding& finding : line.findings) {
             appendFinding(finding);
         }
@@ -257,6 +245,18 @@ public:
 
 private:
     // Under its line, the report being in the installer's lines: a note elsewhere names its place.
+    // "Line N [SECTION] TEXT", the line as the installer reads it.
+    void appendHeading(const ReportLine& line)
+    {
+        out_ += "\nLine ";
+        out_ += std::to_string(line.number());
+        out_ += " [";
+        out_ += line.record.section ? SectionName(*line.record.section) : "-";
+        out_ += "] ";
+        AppendShown(out_, line.text);
+        out_ += '\n';
+    }
+
     void appendFinding(const Finding& finding)
     {
         out_ += "  ";
