@@ -1,7 +1,7 @@
 #include "install/LookBeforeChange.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,13 +24,7 @@ namespace {
 // "." and ".." parts, and the blanks and dots that Windows drops from the end.
 std::string KeyOf(const std::string& path)
 {
-    std::string key;
-    key.reserve(path.size());
-    for (const std::string& part : SplitWindowsPath(path)) {
-        key += part;
-        key += '\\';
-    }
-    return FoldCase(key);
+    return FoldCase(JoinedWindowsPath(path));
 }
 
 // The folder that holds a path, without its final separator unless it is a drive's root.
@@ -48,8 +42,10 @@ std::uint64_t RoundedUpToClusters(std::uint64_t bytes, std::uint64_t clusterSize
     return clusterSize == 0 ? bytes : (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 
-// Each path once, however the script spells it: the place where a key was met first. (One kind of
-// map for every list here keeps the program small.)
+// Each path once, however the script spells it: the place where a key was met first. A long
+// script's targets share long beginnings, which a hash of the key passes over where an ordered map
+// would compare them again at every level. (One kind of map for every list here keeps the program
+// small.)
 class FirstPlaces {
 public:
     // The place of the key's first mention; `next` when this is the first.
@@ -59,7 +55,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::size_t> places_;
+    std::unordered_map<std::string, std::size_t> places_;
 };
 
 // Paths in the script's order, each once.
@@ -335,7 +331,7 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
 {
     std::vector<VolumeNeed> needs;
     FirstPlaces volumes;
-    std::map<std::string, std::uint64_t> freedByVolume;
+    std::unordered_map<std::string, std::uint64_t> freedByVolume;
     for (const std::string& leftover : leftovers) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(leftover);

@@ -29,18 +29,29 @@ std::string MapCaseText(const CaseTable& table, std::string_view text, FirstChar
     std::string out;
     out.reserve(text.size());
     // Paths are mostly ASCII, and every path of a long script comes here: its letters map as the
-    // table maps "a" and "A", each of a-z alike and each of A-Z alike, without a search of the table.
+    // table maps "a" and "A", each of a-z alike and each of A-Z alike, without a search of the
+    // table, and a run of them is written in one piece.
     const char32_t smallShift = MapCase(table, 'a') - U'a';
     const char32_t capitalShift = MapCase(table, 'A') - U'A';
     bool keep = first == FirstCharacter::Kept;
     for (std::size_t at = 0; at < text.size();) {
-        const char byte = text[at];
-        if (static_cast<unsigned char>(byte) < 0x80) {
-            const bool small = byte >= 'a' && byte <= 'z';
-            const bool capital = byte >= 'A' && byte <= 'Z';
-            out += keep || !(small || capital) ? byte : static_cast<char>(byte + (small ? smallShift : capitalShift));
+        std::size_t asciiEnd = at;
+        while (asciiEnd < text.size() && static_cast<unsigned char>(text[asciiEnd]) < 0x80) {
+            ++asciiEnd;
+        }
+        if (asciiEnd > at) {
+            const std::size_t written = out.size();
+            out.append(text, at, asciiEnd - at);
+            for (std::size_t i = written + (keep ? 1 : 0); i < out.size(); ++i) {
+                const char byte = out[i];
+                if (byte >= 'a' && byte <= 'z') {
+                    out[i] = static_cast<char>(byte + smallShift);
+                } else if (byte >= 'A' && byte <= 'Z') {
+                    out[i] = static_cast<char>(byte + capitalShift);
+                }
+            }
             keep = false;
-            ++at;
+            at = asciiEnd;
             continue;
         }
         const auto character = DecodeUtf8(text, at, LoneSurrogates::Kept);

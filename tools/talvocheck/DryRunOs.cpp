@@ -44,8 +44,9 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
     constexpr std::size_t kKnownPaths = 1 << 15;
     // A step asks about its source, its target, their folders and the record by turns, several
     // times each: the latest first.
-    const auto recent = std::find_if(recent_.begin(), recent_.end(),
-                                     [&](const KnownPath* known) { return known != nullptr && known->first == path; });
+    const auto recent = std::find_if(recent_.begin(), recent_.end(), [&](const KnownPath* known) {
+        return known != nullptr && SameSpelling(known->first, path);
+    });
     KnownPath* found = recent != recent_.end() ? *recent : nullptr;
     if (found != nullptr) {
         std::rotate(recent_.begin(), recent, recent + 1);

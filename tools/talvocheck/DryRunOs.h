@@ -103,8 +103,10 @@ private:
     };
     std::unordered_map<std::string, Known> known_;
     using KnownPath = std::pair<const std::string, Known>;
-    // The paths asked about last, the latest first: found without a hash of the path.
-    std::array<KnownPath*, 6> recent_{};
+    // The paths asked about last, the latest first: found without a hash of the path. A copy and
+    // the look at it ask about more than six by turns (source, target, their folders, the record
+    // and its folder): fewer places would lose each of them before it is asked about again.
+    std::array<KnownPath*, 16> recent_{};
     std::string insteadKey_;  // by DryRunPaths key
     std::shared_ptr<const std::string> instead_;
 };

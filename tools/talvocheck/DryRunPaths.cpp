@@ -56,12 +56,12 @@ DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
         recent_.resize(kRecentPaths);
     }
     // The checks of a line ask about its path one after the other: that is found without a hash.
-    if (latest_ != nullptr && latest_->path == windowsPath) {
+    if (latest_ != nullptr && SameSpelling(latest_->path, windowsPath)) {
         return *latest_;
     }
     Known& slot = recent_[std::hash<std::string>{}(windowsPath) % kRecentPaths];
     // An empty key marks a place not used yet: every path has at least a drive.
-    if (slot.path != windowsPath || slot.resolved.key.empty()) {
+    if (!SameSpelling(slot.path, windowsPath) || slot.resolved.key.empty()) {
         slot.path = windowsPath;
         slot.resolved = resolveAnew(windowsPath);
         slot.walked.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -38,6 +39,13 @@ struct HostState {
     bool hidden = false;
     std::int64_t copiedByLine = 0;
 };
+
+// True for one spelling of a path. The paths that a run asks about one after the other mostly
+// share their beginnings and part near their ends, so they are compared from the end.
+inline bool SameSpelling(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
+}
 
 // A Windows path resolved once: its key and its place.
 struct Resolved {
