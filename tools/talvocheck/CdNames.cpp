@@ -22,7 +22,7 @@ struct Folder {
 // entered again.
 class Walker {
 public:
-    Walker(const FileTree& files, CdNames& names) : files_(files), names_(names) {}
+    Walker(const DryRunPaths& paths, CdNames& names) : paths_(paths), files_(paths.cdFiles()), names_(names) {}
 
     void walkAll(const Folder& root)
     {
@@ -40,15 +40,16 @@ private:
 
     void walk(const Folder& folder)
     {
-        const std::optional<std::vector<HostEntry>> entries = files_.list(folder.host);
-        if (!entries) {
+        const FolderIndex& listing = paths_.cdListing(folder.host);
+        if (!listing.readable()) {
             names_.unreadable.push_back({folder.host, folder.shown});
             return;
         }
+        const std::vector<HostEntry>& entries = listing.entries();
         // Each name as Windows compares it, in the order of the listing.
         std::unordered_map<std::string, std::size_t> byWindowsName;
         std::vector<std::vector<std::string>> groups;
-        for (const HostEntry& entry : *entries) {
+        for (const HostEntry& entry : entries) {
             const std::string name = HostNameShown(entry.name);
             const std::string shown = JoinHostPath(folder.shown, name);
             const std::string key = FoldCase(WithoutTrailingBlanksAndDots(name));
@@ -68,7 +69,7 @@ private:
                 names_.collisions.push_back({std::move(group)});
             }
         }
-        for (const HostEntry& entry : *entries) {
+        for (const HostEntry& entry : entries) {
             std::vector<std::string> parts = folder.parts;
             parts.push_back(HostNameShown(entry.name));
             if (!files_.burned() && !entry.link) {
@@ -87,6 +88,7 @@ private:
         }
     }
 
+    const DryRunPaths& paths_;
     const FileTree& files_;
     CdNames& names_;
     std::set<HostFileId> visited_;
@@ -94,10 +96,10 @@ private:
 
 }  // namespace
 
-CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot)
+CdNames ScanCdNames(const DryRunPaths& paths, const std::string& typedRoot)
 {
     CdNames names;
-    Walker(files, names).walkAll({hostRoot, typedRoot, {}});
+    Walker(paths, names).walkAll({paths.cdHostFolder(), typedRoot, {}});
     return names;
 }
 

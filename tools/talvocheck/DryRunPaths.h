@@ -68,6 +68,8 @@ public:
     bool installIsStandIn() const { return !install_.hostFolder; }
     const std::string& cdHostFolder() const { return *cd_.hostFolder; }
     const FileTree& cdFiles() const { return *cd_.files; }
+    // A folder of the CD as listed once for every walk through it and for the look at its names.
+    const FolderIndex& cdListing(const std::string& hostFolder) const { return indexOf(*cd_.files, hostFolder); }
 
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.

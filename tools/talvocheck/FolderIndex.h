@@ -19,6 +19,8 @@ public:
     explicit FolderIndex(std::optional<std::vector<HostEntry>> entries);
 
     bool readable() const { return readable_; }
+    // In the listing's order.
+    const std::vector<HostEntry>& entries() const { return entries_; }
 
     // The entry Windows would open for `name` (trailing blanks and dots dropped, as Windows
     // drops them); none for a name no entry answers to.

@@ -18,15 +18,22 @@ public:
 
     std::size_t read(char* buffer, std::size_t size) override
     {
+        // A read that came short has met the end: the reader's next call, which asks whether
+        // there is more, is answered without another read of the file.
+        if (ended_) {
+            return 0;
+        }
         const std::size_t count = std::fread(buffer, 1, size, file_.get());
         if (count == 0 && std::ferror(file_.get())) {
             throw InOutError(kReadFault);
         }
+        ended_ = count < size && std::feof(file_.get());
         return count;
     }
 
 private:
     UniqueFile file_;
+    bool ended_ = false;
 };
 
 class HostFileTree : public FileTree {
@@ -43,6 +50,9 @@ public:
         if (!file) {
             return nullptr;
         }
+        // Every reader here asks for large blocks, and the run reads each file of the CD once: a
+        // buffer of the file's own (and the look at its size that makes one) would only cost.
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
         return std::make_unique<HostByteSource>(std::move(file));
     }
 };
