@@ -100,6 +100,10 @@ public:
     // is no file.
     std::optional<std::uint64_t> hostFileSize(const std::string& windowsPath) const;
 
+    // True while every entry of the folders listed so far is a file or a folder, none a FIFO or a
+    // device (or one that the listing cannot tell apart from them): what a walk found a file is one.
+    bool listsOnlyFilesAndFolders() const { return !listedOtherEntries_; }
+
     // The host folder on the way to a path below a root that cannot be listed, so that what lies
     // below it cannot be told; none when every folder on the way could be read.
     std::optional<std::string> unreadableFolderOn(const std::string& windowsPath) const;
@@ -131,10 +135,13 @@ private:
 
     PathRoot cd_;
     PathRoot install_;
-    std::vector<std::string> cdParts_;       // folded
-    std::vector<std::string> installParts_;  // folded
+    std::string cdKey_;
+    std::string installKey_;
+    std::size_t cdParts_;
+    std::size_t installParts_;
     // Neither folder changes during a dry run, so each is listed and indexed once.
     mutable std::map<std::string, FolderIndex> listings_;
+    mutable bool listedOtherEntries_ = false;
     mutable std::unordered_map<std::string, HostFileInfo::Type> fileTypes_;  // by host path
     // A run asks about the same few paths over and over (the folders on the way, talvo.exe, the
     // file of a line, which several checks of it ask about): what it asked about lately is kept,
