@@ -24,7 +24,9 @@ namespace {
 // "." and ".." parts, and the blanks and dots that Windows drops from the end.
 std::string KeyOf(const std::string& path)
 {
-    return FoldCase(JoinedWindowsPath(path));
+    std::string key = JoinedWindowsPath(path);
+    FoldCaseInPlace(key);
+    return key;
 }
 
 // The folder that holds a path, without its final separator unless it is a drive's root.

@@ -85,7 +85,8 @@ const Resolved& DryRunPaths::resolve(const std::string& windowsPath) const
 
 Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const
 {
-    std::string key = FoldCase(JoinedWindowsPath(windowsPath));
+    std::string key = JoinedWindowsPath(windowsPath);
+    FoldCaseInPlace(key);
     // Should one root lie inside the other, the deeper one owns its entries.
     const bool inCd = StartsWith(key, cdKey_);
     const bool inInstall = StartsWith(key, installKey_);
