@@ -27,10 +27,15 @@ public:
     const HostEntry* find(const std::string& name) const;
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     bool readable_;
     std::vector<HostEntry> entries_;
     std::vector<std::string> windowsNames_;  // as the installer's ANSI calls see them
-    std::unordered_map<std::string, std::vector<std::size_t>> byFold_;
+    // The first entry of each fold, and for each entry the next one of its fold: a folder of the
+    // CD holds many thousand names, nearly all of a fold of their own.
+    std::unordered_map<std::string, std::size_t> firstByFold_;
+    std::vector<std::size_t> nextOfFold_;
 };
 
 }  // namespace talvo::check
