@@ -294,6 +294,11 @@ void Look::readCd(LookFindings& found)
 
 void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
 {
+    // A target on a volume whose free space the system does not tell has no need to count, and
+    // is not kept.
+    if (!volumeOf(target)) {
+        return;
+    }
     const std::size_t place = targetPlaces_.placeOf(target, targets_.size());
     if (place == targets_.size()) {
         targets_.push_back({target, size});
@@ -344,13 +349,11 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
     }
     for (const CopyTarget& target : targets_) {
         betweenEntries_();
-        const std::optional<VolumeSpace> space = volumeOf(target.path);
-        if (!space) {
-            continue;
-        }
-        const std::size_t place = volumes.placeOf(space->volume, needs.size());
+        // Only a target on a volume that tells its space is kept.
+        const VolumeSpace space = *volumeOf(target.path);
+        const std::size_t place = volumes.placeOf(space.volume, needs.size());
         if (place == needs.size()) {
-            needs.push_back({*space});
+            needs.push_back({space});
         }
         VolumeNeed& need = needs[place];
         const std::optional<std::uint64_t> replaced = target.largestSource ? replacedSize(target.path) : std::nullopt;

@@ -58,8 +58,9 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
                 recent_.fill(nullptr);
             }
             const Resolved& resolved = paths_.resolve(path);
-            const Known entry{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0};
-            place = known_.emplace(path, entry).first;
+            place =
+                known_.try_emplace(path, Known{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0})
+                    .first;
         }
         found = &*place;
         std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
