@@ -96,6 +96,9 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
         void pop() { parts.pop_back(); }
         std::size_t count() const { return parts.size(); }
     } list{path, {}};
+    // Room for the parts of most paths at once: every path of a long script comes here.
+    constexpr std::size_t kUsualParts = 8;
+    list.parts.reserve(kUsualParts);
     ResolveComponents(path, list);
     return std::move(list.parts);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -140,7 +139,7 @@ private:
     std::size_t cdParts_;
     std::size_t installParts_;
     // Neither folder changes during a dry run, so each is listed and indexed once.
-    mutable std::map<std::string, FolderIndex> listings_;
+    mutable std::unordered_map<std::string, FolderIndex> listings_;
     mutable bool listedOtherEntries_ = false;
     mutable std::unordered_map<std::string, HostFileInfo::Type> fileTypes_;  // by host path
     // A run asks about the same few paths over and over (the folders on the way, talvo.exe, the
