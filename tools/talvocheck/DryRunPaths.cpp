@@ -50,7 +50,10 @@ const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string&
 
 DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
 {
-    constexpr std::size_t kRecentPaths = 1 << 14;
+    // Few places: the paths that a long script asks about again and again are kept by the dry
+    // run's own cache, and more places here would only spread what a step asks about over more
+    // memory.
+    constexpr std::size_t kRecentPaths = 1 << 10;
     if (recent_.empty()) {
         recent_.resize(kRecentPaths);
     }
