@@ -497,14 +497,14 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
 void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& target, const char* change)
 {
     const std::string& folder = paths_.installPath();
-    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || target.size() < folder.size() ||
-        TooLongForWindows(target)) {
+    // This is asked of every copy and delete, and most fit even by their bytes, which are never
+    // fewer than the characters Windows counts: the rest is measured, and the longer path made,
+    // only for the others, and where the path lies is asked last.
+    if (target.size() < folder.size() ||
+        std::strlen(kUsualInstallFolder) + (target.size() - folder.size()) <= kMaxFilePath) {
         return;
     }
-    // This is asked of every copy and delete, and most fit even by their bytes, which are never
-    // fewer than the characters Windows counts: the longer path is made only for the others, and
-    // where the path lies is asked last.
-    if (std::strlen(kUsualInstallFolder) + (target.size() - folder.size()) <= kMaxFilePath) {
+    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || TooLongForWindows(target)) {
         return;
     }
     const std::string there = kUsualInstallFolder + target.substr(folder.size());
