@@ -1,7 +1,7 @@
 #include "install/LookBeforeChange.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,13 +24,9 @@ namespace {
 // "." and ".." parts, and the blanks and dots that Windows drops from the end.
 std::string KeyOf(const std::string& path)
 {
-    std::string key;
-    key.reserve(path.size());
-    for (const std::string& part : SplitWindowsPath(path)) {
-        key += part;
-        key += '\\';
-    }
-    return FoldCase(key);
+    std::string key = JoinedWindowsPath(path);
+    FoldCaseInPlace(key);
+    return key;
 }
 
 // The folder that holds a path, without its final separator unless it is a drive's root.
@@ -48,8 +44,10 @@ std::uint64_t RoundedUpToClusters(std::uint64_t bytes, std::uint64_t clusterSize
     return clusterSize == 0 ? bytes : (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 
-// Each path once, however the script spells it: the place where a key was met first. (One kind of
-// map for every list here keeps the program small.)
+// Each path once, however the script spells it: the place where a key was met first. A long
+// script's targets share long beginnings, which a hash of the key passes over where an ordered map
+// would compare them again at every level. (One kind of map for every list here keeps the program
+// small.)
 class FirstPlaces {
 public:
     // The place of the key's first mention; `next` when this is the first.
@@ -59,7 +57,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::size_t> places_;
+    std::unordered_map<std::string, std::size_t> places_;
 };
 
 // Paths in the script's order, each once.
@@ -296,6 +294,11 @@ void Look::readCd(LookFindings& found)
 
 void Look::addCopy(const std::string& target, std::optional<std::uint64_t> size)
 {
+    // A target on a volume whose free space the system does not tell has no need to count, and
+    // is not kept.
+    if (!volumeOf(target)) {
+        return;
+    }
     const std::size_t place = targetPlaces_.placeOf(target, targets_.size());
     if (place == targets_.size()) {
         targets_.push_back({target, size});
@@ -335,7 +338,7 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
 {
     std::vector<VolumeNeed> needs;
     FirstPlaces volumes;
-    std::map<std::string, std::uint64_t> freedByVolume;
+    std::unordered_map<std::string, std::uint64_t> freedByVolume;
     for (const std::string& leftover : leftovers) {
         betweenEntries_();
         const std::optional<VolumeSpace> space = volumeOf(leftover);
@@ -346,13 +349,11 @@ std::vector<VolumeShortage> Look::findShortages(const std::vector<std::string>& 
     }
     for (const CopyTarget& target : targets_) {
         betweenEntries_();
-        const std::optional<VolumeSpace> space = volumeOf(target.path);
-        if (!space) {
-            continue;
-        }
-        const std::size_t place = volumes.placeOf(space->volume, needs.size());
+        // Only a target on a volume that tells its space is kept.
+        const VolumeSpace space = *volumeOf(target.path);
+        const std::size_t place = volumes.placeOf(space.volume, needs.size());
         if (place == needs.size()) {
-            needs.push_back({*space});
+            needs.push_back({space});
         }
         VolumeNeed& need = needs[place];
         const std::optional<std::uint64_t> replaced = target.largestSource ? replacedSize(target.path) : std::nullopt;

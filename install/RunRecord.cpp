@@ -1,6 +1,7 @@
 #include "install/RunRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "install/EntryPaths.h"
@@ -22,25 +23,33 @@ namespace {
 const char* const kByteOrderMark = "\xEF\xBB\xBF";
 
 // "YYYY-MM-DD HH:MM:SS", figure by figure: the formatting functions of the C++ library would add
-// more to the program than the whole record does.
-std::string Shown(const LocalTime& time)
+// more to the program than the whole record does. Written into the caller's room, as every line
+// of the record begins with its time.
+using TimeText = std::array<char, 20>;
+TimeText Written(const LocalTime& time)
 {
-    char text[] = "0000-00-00 00:00:00";
+    TimeText text{"0000-00-00 00:00:00"};
     const int fields[] = {time.year, time.month, time.day, time.hour, time.minute, time.second};
     const int ends[] = {4, 7, 10, 13, 16, 19};
     for (int i = 0; i < 6; ++i) {
         int value = fields[i];
         for (int at = ends[i] - 1; at >= (i == 0 ? 0 : ends[i] - 2); --at, value /= 10) {
-            text[at] = static_cast<char>('0' + value % 10);
+            text[static_cast<std::size_t>(at)] = static_cast<char>('0' + value % 10);
         }
     }
     return text;
 }
 
+std::string Shown(const LocalTime& time)
+{
+    return Written(time).data();
+}
+
 // "HH:MM:SS" of Shown's text.
+constexpr std::size_t kTimeOfDayStart = 11;
 std::string TimeOfDay(const LocalTime& time)
 {
-    return Shown(time).substr(11);
+    return Written(time).data() + kTimeOfDayStart;
 }
 
 // The size of RecordLine's bytes, found without making them: every time of day is as wide.
@@ -52,8 +61,9 @@ std::size_t RecordLineSize(const std::string& line)
 // A line break or a NUL inside a line would split it or end it for the reader.
 std::string RecordLine(const LocalTime& time, const std::string& line)
 {
-    std::string bytes = TimeOfDay(time);
+    std::string bytes;
     bytes.reserve(RecordLineSize(line));
+    bytes += Written(time).data() + kTimeOfDayStart;
     bytes += ' ';
     bytes += line;
     for (char& c : bytes) {

@@ -9,7 +9,7 @@ namespace talvo {
 EntryStep ClassifyUpdateEntry(const std::string& line)
 {
     // Characters, not bytes: "äbc" is three.
-    if (CharacterCount(line) <= 3) {
+    if (!HasMoreCharactersThan(line, 3)) {
         return EntryStep::None;
     }
     // The last three bytes are the last three characters whenever they spell an ASCII kind.

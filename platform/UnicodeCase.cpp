@@ -9,4 +9,11 @@ std::string FoldCase(std::string_view text)
     return MapCaseText(kUpperCase, text, FirstCharacter::Mapped);
 }
 
+void FoldCaseInPlace(std::string& text)
+{
+    if (!MapAsciiCaseInPlace(kUpperCase, text)) {
+        text = FoldCase(text);
+    }
+}
+
 }  // namespace talvo

@@ -13,6 +13,9 @@ namespace talvo {
 // Upper-cases every letter of a UTF-8 text: two names that Windows takes for the same have equal
 // folds. Bytes that are no UTF-8 stay as they are.
 std::string FoldCase(std::string_view text);
+// The same for a text that is made only to be folded: an ASCII one, as most paths are, changes
+// where it stands.
+void FoldCaseInPlace(std::string& text);
 // Every letter after the first in lower case.
 std::string LowerCaseAfterFirst(std::string_view text);
 

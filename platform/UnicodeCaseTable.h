@@ -33,5 +33,8 @@ char32_t MapCase(const CaseTable& table, char32_t code);
 // stay as they are.
 enum class FirstCharacter { Mapped, Kept };
 std::string MapCaseText(const CaseTable& table, std::string_view text, FirstCharacter first);
+// Maps every character of an ASCII text where it stands and returns true; leaves any other text
+// as it is and returns false.
+bool MapAsciiCaseInPlace(const CaseTable& table, std::string& text);
 
 }  // namespace talvo

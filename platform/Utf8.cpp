@@ -79,6 +79,17 @@ std::size_t CharacterCount(std::string_view text)
     return count;
 }
 
+bool HasMoreCharactersThan(std::string_view text, std::size_t count)
+{
+    std::size_t seen = 0;
+    for (const char c : text) {
+        if (!IsContinuation(c) && ++seen > count) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A character beyond the Basic Multilingual Plane takes two units, a pair of surrogates.
 std::size_t Utf16Length(std::string_view text)
 {

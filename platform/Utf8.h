@@ -33,6 +33,8 @@ void AppendUtf8(std::string& out, char32_t code);
 
 // Characters of a UTF-8 text, and the UTF-16 units that Windows counts for it.
 std::size_t CharacterCount(std::string_view text);
+// True when the text holds more than `count` characters, counted no further than that.
+bool HasMoreCharactersThan(std::string_view text, std::size_t count);
 std::size_t Utf16Length(std::string_view text);
 // The first `characters` characters, never part of one.
 std::string_view LeadingCharacters(std::string_view text, std::size_t characters);

@@ -52,9 +52,13 @@ bool TooLongForWindows(const std::string& path)
     return path.size() > kMaxFilePath && PathLength(path) > kMaxFilePath;
 }
 
-std::vector<std::string> SplitWindowsPath(const std::string& path)
+namespace {
+
+// Windows' resolution of a path's components into any list of them: `parts` takes push(start,
+// length) for a component of `path`, pop() and count().
+template <typename Parts>
+void ResolveComponents(const std::string& path, Parts& parts)
 {
-    std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
         const std::size_t found = NextSeparator(path, start);
@@ -68,17 +72,60 @@ std::vector<std::string> SplitWindowsPath(const std::string& path)
             end = start + WithoutTrailingBlanksAndDots(std::string_view(path).substr(start, length)).size();
         }
         if (dotDot) {
-            if (parts.size() > 1) {
-                parts.pop_back();
+            if (parts.count() > 1) {
+                parts.pop();
             }
         } else if (end > start && !dot) {
-            parts.emplace_back(path, start, end - start);
+            parts.push(start, end - start);
         }
         if (last) {
-            return parts;
+            return;
         }
         start = stop + 1;
     }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWindowsPath(const std::string& path)
+{
+    struct List {
+        const std::string& path;
+        std::vector<std::string> parts;
+        void push(std::size_t start, std::size_t length) { parts.emplace_back(path, start, length); }
+        void pop() { parts.pop_back(); }
+        std::size_t count() const { return parts.size(); }
+    } list{path, {}};
+    // Room for the parts of most paths at once: every path of a long script comes here.
+    constexpr std::size_t kUsualParts = 8;
+    list.parts.reserve(kUsualParts);
+    ResolveComponents(path, list);
+    return std::move(list.parts);
+}
+
+std::string JoinedWindowsPath(const std::string& path)
+{
+    struct Joined {
+        const std::string& path;
+        std::string text;
+        std::size_t parts = 0;
+        void push(std::size_t start, std::size_t length)
+        {
+            text.append(path, start, length);
+            text += '\\';
+            ++parts;
+        }
+        // Back to the end of the component before the last one.
+        void pop()
+        {
+            text.resize(text.rfind('\\', text.size() - 2) + 1);
+            --parts;
+        }
+        std::size_t count() const { return parts; }
+    } joined{path, {}};
+    joined.text.reserve(path.size() + 1);
+    ResolveComponents(path, joined);
+    return std::move(joined.text);
 }
 
 // Every path part of every entry comes here, so it works on views and a small buffer only.

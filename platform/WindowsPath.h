@@ -20,6 +20,9 @@ constexpr std::string_view kPathSeparators = "\\/";
 // unless a separator follows it. Used wherever a path must be compared or looked up outside
 // Windows.
 std::vector<std::string> SplitWindowsPath(const std::string& path);
+// The same components in one string, each followed by a backslash: two paths that Windows takes
+// for one give the same string, without a list of parts to make.
+std::string JoinedWindowsPath(const std::string& path);
 
 // A name as Windows takes it: without its trailing blanks and dots ("a.txt. " names a.txt).
 std::string_view WithoutTrailingBlanksAndDots(std::string_view name);

@@ -23,6 +23,11 @@ TEST(SplitWindowsPath, ResolvesAsWindowsDoes)
     };
     for (const auto& [path, parts] : cases) {
         EXPECT_EQ(SplitWindowsPath(path), parts) << path;
+        std::string joined;
+        for (const std::string& part : parts) {
+            joined += part + "\\";
+        }
+        EXPECT_EQ(JoinedWindowsPath(path), joined) << path;
     }
 }
 

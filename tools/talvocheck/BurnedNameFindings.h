@@ -15,6 +15,8 @@ class BurnedNameFindings {
 public:
     explicit BurnedNameFindings(const CdNames& names) : names_(names) {}
 
+    // True where burning changes a name of the CD.
+    bool any() const { return !names_.burned.empty(); }
     // For an entry whose file lies on the CD at `parts` below its root, as the entry spells them;
     // the findings' places are left to the caller.
     std::vector<Finding> forEntry(const std::vector<std::string>& parts, const std::string& entry);

@@ -1,5 +1,6 @@
 #include "tools/talvocheck/CdNames.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -22,7 +23,7 @@ struct Folder {
 // entered again.
 class Walker {
 public:
-    Walker(const FileTree& files, CdNames& names) : files_(files), names_(names) {}
+    Walker(const DryRunPaths& paths, CdNames& names) : paths_(paths), files_(paths.cdFiles()), names_(names) {}
 
     void walkAll(const Folder& root)
     {
@@ -40,53 +41,71 @@ private:
 
     void walk(const Folder& folder)
     {
-        const std::optional<std::vector<HostEntry>> entries = files_.list(folder.host);
-        if (!entries) {
+        const FolderIndex& listing = paths_.cdListing(folder.host);
+        if (!listing.readable()) {
             names_.unreadable.push_back({folder.host, folder.shown});
             return;
         }
-        // Each name as Windows compares it, in the order of the listing.
-        std::unordered_map<std::string, std::size_t> byWindowsName;
-        std::vector<std::vector<std::string>> groups;
-        for (const HostEntry& entry : *entries) {
-            const std::string name = HostNameShown(entry.name);
-            const std::string shown = JoinHostPath(folder.shown, name);
-            const std::string key = FoldCase(WithoutTrailingBlanksAndDots(name));
+        const std::vector<HostEntry>& entries = listing.entries();
+        // Each name as Windows compares it, in the order of the listing. A folder of the CD holds
+        // many thousand names, nearly all of a fold of their own: only a name met again makes a
+        // group, which then lists every entry of its fold.
+        struct Fold {
+            std::size_t first;
+            std::size_t group = kNoGroup;
+        };
+        std::unordered_map<std::string, Fold> byWindowsName;
+        std::vector<std::vector<std::size_t>> groups;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const HostEntry& entry = entries[i];
+            const std::string key = FoldCase(WithoutTrailingBlanksAndDots(HostNameShown(entry.name)));
             if (!key.empty()) {
-                const auto [place, added] = byWindowsName.emplace(key, groups.size());
-                if (added) {
-                    groups.emplace_back();
+                const auto [place, added] = byWindowsName.emplace(key, Fold{i});
+                Fold& fold = place->second;
+                if (!added && fold.group == kNoGroup) {
+                    fold.group = groups.size();
+                    groups.push_back({fold.first});
                 }
-                groups[place->second].push_back(shown);
+                if (!added) {
+                    groups[fold.group].push_back(i);
+                }
             }
             if (entry.link) {
-                names_.links.push_back(shown);
+                names_.links.push_back(JoinHostPath(folder.shown, HostNameShown(entry.name)));
             }
         }
-        for (std::vector<std::string>& group : groups) {
-            if (group.size() > 1) {
-                names_.collisions.push_back({std::move(group)});
+        // In the order of their first names, as the listing has them.
+        std::sort(
+            groups.begin(), groups.end(),
+            [](const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) { return a.front() < b.front(); });
+        for (const std::vector<std::size_t>& group : groups) {
+            CdNames::Collision collision;
+            for (const std::size_t i : group) {
+                collision.paths.push_back(JoinHostPath(folder.shown, HostNameShown(entries[i].name)));
             }
+            names_.collisions.push_back(std::move(collision));
         }
-        for (const HostEntry& entry : *entries) {
-            std::vector<std::string> parts = folder.parts;
+        std::vector<std::string> parts = folder.parts;
+        for (const HostEntry& entry : entries) {
             parts.push_back(HostNameShown(entry.name));
             if (!files_.burned() && !entry.link) {
                 for (const BurnRisk::Kind kind : BurnRisksOf(parts, entry.directory)) {
                     names_.burned.push_back({kind, parts, JoinHostPath(folder.shown, parts.back()), entry.directory});
                 }
             }
-            if (!entry.directory || entry.link) {
-                continue;
+            if (entry.directory && !entry.link) {
+                Folder below{JoinHostPath(folder.host, entry.name), JoinHostPath(folder.shown, parts.back()), parts};
+                if (enter(below)) {
+                    walk(below);
+                }
             }
-            Folder below{JoinHostPath(folder.host, entry.name), JoinHostPath(folder.shown, parts.back()),
-                         std::move(parts)};
-            if (enter(below)) {
-                walk(below);
-            }
+            parts.pop_back();
         }
     }
 
+    static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+
+    const DryRunPaths& paths_;
     const FileTree& files_;
     CdNames& names_;
     std::set<HostFileId> visited_;
@@ -94,10 +113,10 @@ private:
 
 }  // namespace
 
-CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot)
+CdNames ScanCdNames(const DryRunPaths& paths, const std::string& typedRoot)
 {
     CdNames names;
-    Walker(files, names).walkAll({hostRoot, typedRoot, {}});
+    Walker(paths, names).walkAll({paths.cdHostFolder(), typedRoot, {}});
     return names;
 }
 

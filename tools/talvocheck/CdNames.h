@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tools/talvocheck/BurnedNames.h"
-#include "tools/talvocheck/FileTree.h"
+#include "tools/talvocheck/DryRunPaths.h"
 
 namespace talvo::check {
 
@@ -33,8 +33,8 @@ struct CdNames {
     std::vector<Burned> burned;  // none for an image, which is burned already
 };
 
-// Walks the CD folder `hostRoot` of `files`, shown below `typedRoot`: each real folder once,
-// following no link.
-CdNames ScanCdNames(const FileTree& files, const std::string& hostRoot, const std::string& typedRoot);
+// Walks the CD folder of `paths`, shown below `typedRoot`: each real folder once, following no
+// link, through the listings that the dry run's paths use too.
+CdNames ScanCdNames(const DryRunPaths& paths, const std::string& typedRoot);
 
 }  // namespace talvo::check

@@ -187,7 +187,7 @@ Pass RunPass(const DryRunPaths& paths, const GivenFolders& given, ReportWriter& 
     writer.begin(header);
 
     // What concerns the CD folder as a whole is the same for the copy: the script's run names it.
-    const CdNames names = instead ? CdNames{} : ScanCdNames(paths.cdFiles(), paths.cdHostFolder(), given.cd);
+    const CdNames names = instead ? CdNames{} : ScanCdNames(paths, given.cd);
     stream.emplace(os, header.scriptPath, paths, facts, names, header.lineCount, writer, totals);
     try {
         RunInstallation(os, window, paths.installPath(), &events);

@@ -44,23 +44,35 @@ DryRunOs::Known& DryRunOs::known(const std::string& path)
     constexpr std::size_t kKnownPaths = 1 << 15;
     // A step asks about its source, its target, their folders and the record by turns, several
     // times each: the latest first.
-    const auto recent = std::find_if(recent_.begin(), recent_.end(),
-                                     [&](const KnownPath* known) { return known != nullptr && known->first == path; });
+    const auto recent = std::find_if(recent_.begin(), recent_.end(), [&](const KnownPath* known) {
+        return known != nullptr && SameSpelling(known->first, path);
+    });
     KnownPath* found = recent != recent_.end() ? *recent : nullptr;
     if (found != nullptr) {
         std::rotate(recent_.begin(), recent, recent + 1);
     } else {
         auto place = known_.find(path);
-        if (place == known_.end()) {
-            if (known_.size() >= kKnownPaths) {
-                known_.clear();
-                recent_.fill(nullptr);
-            }
+        if (place != known_.end()) {
+            found = &*place;
+        } else {
             const Resolved& resolved = paths_.resolve(path);
-            const Known entry{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0};
-            place = known_.emplace(path, entry).first;
+            Known entry{resolved.key, resolved.where.place, paths_.stateAt(path), nullptr, 0};
+            // Kept from the second time on: a long script's deletes, and the many files of one CD
+            // folder, are asked about once or twice, far apart, and keeping each would only cost.
+            const std::size_t hash = std::hash<std::string>{}(path);
+            std::size_t& seen = seenOnce_[hash % seenOnce_.size()];
+            if (seen != hash) {
+                seen = hash;
+                std::optional<KnownPath>& passing = passing_[nextPassing_++ % passing_.size()];
+                found = &passing.emplace(path, std::move(entry));
+            } else {
+                if (known_.size() >= kKnownPaths) {
+                    known_.clear();
+                    recent_.fill(nullptr);
+                }
+                found = &*known_.try_emplace(path, std::move(entry)).first;
+            }
         }
-        found = &*place;
         std::rotate(recent_.begin(), recent_.end() - 1, recent_.end());
         recent_.front() = found;
     }

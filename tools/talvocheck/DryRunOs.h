@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/OsServices.h"
 #include "tools/talvocheck/DryRunPaths.h"
@@ -103,8 +104,15 @@ private:
     };
     std::unordered_map<std::string, Known> known_;
     using KnownPath = std::pair<const std::string, Known>;
-    // The paths asked about last, the latest first: found without a hash of the path.
-    std::array<KnownPath*, 6> recent_{};
+    // The paths asked about last, the latest first: found without a hash of the path. A copy and
+    // the look at it ask about more than six by turns (source, target, their folders, the record
+    // and its folder): fewer places would lose each of them before it is asked about again.
+    std::array<KnownPath*, 16> recent_{};
+    // The paths asked about for the first time, by their hash, and what was found for the latest
+    // of them: recent_ may point there, for as long as each is among the paths asked about last.
+    std::vector<std::size_t> seenOnce_ = std::vector<std::size_t>(1 << 16);
+    std::array<std::optional<KnownPath>, 16> passing_;
+    std::size_t nextPassing_ = 0;
     std::string insteadKey_;  // by DryRunPaths key
     std::shared_ptr<const std::string> instead_;
 };

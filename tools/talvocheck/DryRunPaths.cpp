@@ -11,18 +11,11 @@ namespace talvo::check {
 
 namespace {
 
-std::vector<std::string> FoldedParts(const std::string& windowsPath)
+// Keys are whole parts, each followed by a backslash: a key that begins with another's lies at or
+// below it.
+bool StartsWith(const std::string& key, const std::string& prefix)
 {
-    std::vector<std::string> parts = SplitWindowsPath(windowsPath);
-    for (std::string& part : parts) {
-        part = FoldCase(part);
-    }
-    return parts;
-}
-
-bool StartsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix)
-{
-    return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+    return key.compare(0, prefix.size(), prefix) == 0;
 }
 
 // What a walk that went the whole way found at its end.
@@ -36,8 +29,10 @@ HostState StateFound(const HostEntry& last)
 DryRunPaths::DryRunPaths(PathRoot cd, PathRoot install)
         : cd_(std::move(cd)),
           install_(std::move(install)),
-          cdParts_(FoldedParts(cd_.windowsPath)),
-          installParts_(FoldedParts(install_.windowsPath))
+          cdKey_(FoldCase(JoinedWindowsPath(cd_.windowsPath))),
+          installKey_(FoldCase(JoinedWindowsPath(install_.windowsPath))),
+          cdParts_(SplitWindowsPath(cd_.windowsPath).size()),
+          installParts_(SplitWindowsPath(install_.windowsPath).size())
 {}
 
 const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string& hostFolder) const
@@ -45,23 +40,30 @@ const FolderIndex& DryRunPaths::indexOf(const FileTree& tree, const std::string&
     auto listing = listings_.find(hostFolder);
     if (listing == listings_.end()) {
         listing = listings_.emplace(hostFolder, FolderIndex(tree.list(hostFolder))).first;
+        const std::vector<HostEntry>& entries = listing->second.entries();
+        listedOtherEntries_ =
+            listedOtherEntries_ ||
+            std::any_of(entries.begin(), entries.end(), [](const HostEntry& entry) { return entry.maybeNoFile; });
     }
     return listing->second;
 }
 
 DryRunPaths::Known& DryRunPaths::known(const std::string& windowsPath) const
 {
-    constexpr std::size_t kRecentPaths = 1 << 14;
+    // Few places: the paths that a long script asks about again and again are kept by the dry
+    // run's own cache, and more places here would only spread what a step asks about over more
+    // memory.
+    constexpr std::size_t kRecentPaths = 1 << 10;
     if (recent_.empty()) {
         recent_.resize(kRecentPaths);
     }
     // The checks of a line ask about its path one after the other: that is found without a hash.
-    if (latest_ != nullptr && latest_->path == windowsPath) {
+    if (latest_ != nullptr && SameSpelling(latest_->path, windowsPath)) {
         return *latest_;
     }
     Known& slot = recent_[std::hash<std::string>{}(windowsPath) % kRecentPaths];
     // An empty key marks a place not used yet: every path has at least a drive.
-    if (slot.path != windowsPath || slot.resolved.key.empty()) {
+    if (!SameSpelling(slot.path, windowsPath) || slot.resolved.key.empty()) {
         slot.path = windowsPath;
         slot.resolved = resolveAnew(windowsPath);
         slot.walked.reset();
@@ -86,28 +88,23 @@ const Resolved& DryRunPaths::resolve(const std::string& windowsPath) const
 
 Resolved DryRunPaths::resolveAnew(const std::string& windowsPath) const
 {
-    // The parts below a root keep their letter case: the host's entries are looked up by them.
-    std::vector<std::string> parts = SplitWindowsPath(windowsPath);
-    std::vector<std::string> folded;
-    folded.reserve(parts.size());
-    std::string key;
-    for (const std::string& part : parts) {
-        folded.push_back(FoldCase(part));
-        key += folded.back();
-        key += '\\';
-    }
+    std::string key = JoinedWindowsPath(windowsPath);
+    FoldCaseInPlace(key);
     // Should one root lie inside the other, the deeper one owns its entries.
-    const bool inCd = StartsWith(folded, cdParts_);
-    const bool inInstall = StartsWith(folded, installParts_);
-    if (inCd && (!inInstall || cdParts_.size() >= installParts_.size())) {
-        parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(cdParts_.size()));
-        return {std::move(key), {Located::Place::Cd, std::move(parts)}};
+    const bool inCd = StartsWith(key, cdKey_);
+    const bool inInstall = StartsWith(key, installKey_);
+    const bool cdOwns = inCd && (!inInstall || cdKey_.size() >= installKey_.size());
+    if (cdOwns || inInstall) {
+        // The parts below a root keep their letter case: the host's entries are looked up by them.
+        // They are kept for as long as the path is among those asked about lately, in a list of
+        // their own length.
+        const std::vector<std::string> parts = SplitWindowsPath(windowsPath);
+        const std::size_t rootParts = cdOwns ? cdParts_ : installParts_;
+        return {std::move(key),
+                {cdOwns ? Located::Place::Cd : Located::Place::Install,
+                 std::vector<std::string>(parts.begin() + static_cast<std::ptrdiff_t>(rootParts), parts.end())}};
     }
-    if (inInstall) {
-        parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(installParts_.size()));
-        return {std::move(key), {Located::Place::Install, std::move(parts)}};
-    }
-    if (StartsWith(cdParts_, folded) || StartsWith(installParts_, folded)) {
+    if (StartsWith(cdKey_, key) || StartsWith(installKey_, key)) {
         return {std::move(key), {Located::Place::Above, {}}};
     }
     return {std::move(key), {Located::Place::Elsewhere, {}}};

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,6 +39,13 @@ struct HostState {
     std::int64_t copiedByLine = 0;
 };
 
+// True for one spelling of a path. The paths that a run asks about one after the other mostly
+// share their beginnings and part near their ends, so they are compared from the end.
+inline bool SameSpelling(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin());
+}
+
 // A Windows path resolved once: its key and its place.
 struct Resolved {
     std::string key;
@@ -60,6 +67,8 @@ public:
     bool installIsStandIn() const { return !install_.hostFolder; }
     const std::string& cdHostFolder() const { return *cd_.hostFolder; }
     const FileTree& cdFiles() const { return *cd_.files; }
+    // A folder of the CD as listed once for every walk through it and for the look at its names.
+    const FolderIndex& cdListing(const std::string& hostFolder) const { return indexOf(*cd_.files, hostFolder); }
 
     // The key is the path resolved and letter case folded: equal keys name the same entry. The
     // reference holds until the next call.
@@ -89,6 +98,10 @@ public:
     // The size of a file below a root, from its folder's listing where that tells; none for what
     // is no file.
     std::optional<std::uint64_t> hostFileSize(const std::string& windowsPath) const;
+
+    // True while every entry of the folders listed so far is a file or a folder, none a FIFO or a
+    // device (or one that the listing cannot tell apart from them): what a walk found a file is one.
+    bool listsOnlyFilesAndFolders() const { return !listedOtherEntries_; }
 
     // The host folder on the way to a path below a root that cannot be listed, so that what lies
     // below it cannot be told; none when every folder on the way could be read.
@@ -121,10 +134,13 @@ private:
 
     PathRoot cd_;
     PathRoot install_;
-    std::vector<std::string> cdParts_;       // folded
-    std::vector<std::string> installParts_;  // folded
+    std::string cdKey_;
+    std::string installKey_;
+    std::size_t cdParts_;
+    std::size_t installParts_;
     // Neither folder changes during a dry run, so each is listed and indexed once.
-    mutable std::map<std::string, FolderIndex> listings_;
+    mutable std::unordered_map<std::string, FolderIndex> listings_;
+    mutable bool listedOtherEntries_ = false;
     mutable std::unordered_map<std::string, HostFileInfo::Type> fileTypes_;  // by host path
     // A run asks about the same few paths over and over (the folders on the way, talvo.exe, the
     // file of a line, which several checks of it ask about): what it asked about lately is kept,

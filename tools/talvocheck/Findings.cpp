@@ -1,6 +1,7 @@
 #include "tools/talvocheck/Findings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "install/FailureReasons.h"
 #include "install/ScriptEntries.h"
@@ -496,12 +497,17 @@ void FindingsBuilder::checkRefused(ReportLine& entry, const RefusedEntry& refuse
 void FindingsBuilder::checkNearLimit(ReportLine& entry, const std::string& target, const char* change)
 {
     const std::string& folder = paths_.installPath();
-    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || target.size() < folder.size() ||
-        TooLongForWindows(target)) {
+    // This is asked of every copy and delete, and most fit even by their bytes, which are never
+    // fewer than the characters Windows counts: the rest is measured, and the longer path made,
+    // only for the others, and where the path lies is asked last.
+    if (target.size() < folder.size() ||
+        std::strlen(kUsualInstallFolder) + (target.size() - folder.size()) <= kMaxFilePath) {
+        return;
+    }
+    if (PathLength(folder) >= PathLength(kUsualInstallFolder) || TooLongForWindows(target)) {
         return;
     }
     const std::string there = kUsualInstallFolder + target.substr(folder.size());
-    // Where the path lies is asked last: this is asked of every copy and delete, and most fit.
     if (!TooLongForWindows(there) || paths_.locate(target).place != Located::Place::Install) {
         return;
     }
@@ -584,7 +590,10 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
                 if (sourcesMatter) {
                     missing(entry, "missing-source", what, copy->source, logged);
                 }
-            } else if (sourcesMatter && notAFile(entry, what, copy->source, logged)) {
+            } else if (sourcesMatter && !paths_.listsOnlyFilesAndFolders() &&
+                       notAFile(entry, what, copy->source, logged)) {
+                // The run found a file at the source: where every entry listed is a file or a
+                // folder, it is one, and the long script's copies are not looked up again.
                 // A source that is no file is the mistake; how its copy ends follows from it.
             } else if (logged == nullptr) {
                 checkNearLimit(entry, copy->target, "copy");
@@ -670,6 +679,10 @@ void FindingsBuilder::checkActions(ReportLine& entry, bool sourcesMatter)
 // The files of the CD that the entry names, for what burning changes of them.
 void FindingsBuilder::checkBurnedNames(ReportLine& entry)
 {
+    // Most CDs burn every name as it stands.
+    if (!burned_.any()) {
+        return;
+    }
     const bool addOns = entry.record.section == ScriptSection::AddOns;
     for (const Action& action : entry.record.actions) {
         std::string source;

@@ -9,13 +9,21 @@ FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
         : readable_(entries.has_value()), entries_(std::move(entries).value_or(std::vector<HostEntry>()))
 {
     windowsNames_.reserve(entries_.size());
-    byFold_.reserve(entries_.size());
+    firstByFold_.reserve(entries_.size());
+    nextOfFold_.assign(entries_.size(), kNone);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         std::optional<std::string> name = HostNameAsUtf8(entries_[i].name);
         // A name the code page cannot hold, or one that ends in a blank or dot, which Windows
         // always drops from what it is asked for: no ANSI call reaches either entry.
         if (name && !name->empty() && WithoutTrailingBlanksAndDots(*name) == *name) {
-            byFold_[FoldCase(*name)].push_back(i);
+            const auto [first, added] = firstByFold_.emplace(FoldCase(*name), i);
+            if (!added) {
+                std::size_t last = first->second;
+                while (nextOfFold_[last] != kNone) {
+                    last = nextOfFold_[last];
+                }
+                nextOfFold_[last] = i;
+            }
         }
         windowsNames_.push_back(name.value_or(std::string()));
     }
@@ -24,16 +32,17 @@ FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
 const HostEntry* FolderIndex::find(const std::string& name) const
 {
     const std::string wanted(WithoutTrailingBlanksAndDots(name));
-    const auto bucket = byFold_.find(FoldCase(wanted));
-    if (bucket == byFold_.end()) {
+    const auto first = firstByFold_.find(FoldCase(wanted));
+    if (first == firstByFold_.end()) {
         return nullptr;
     }
-    for (const std::size_t i : bucket->second) {
+    // The name that is spelt as asked wins; most folds have one entry, which needs no comparing.
+    for (std::size_t i = first->second; nextOfFold_[first->second] != kNone && i != kNone; i = nextOfFold_[i]) {
         if (windowsNames_[i] == wanted) {
             return &entries_[i];
         }
     }
-    return &entries_[bucket->second.front()];
+    return &entries_[first->second];
 }
 
 }  // namespace talvo::check

@@ -1,6 +1,7 @@
 #include "tools/talvocheck/Host.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/OsServices.h"
+#include "platform/PlatformErrors.h"
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
 
@@ -18,6 +21,42 @@ namespace {
 
 using UniqueDir = UniqueHandle<DIR*, closedir>;
 using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
+using UniqueDescriptor = UniqueHandle<int, close, -1>;
+
+// The Windows error number for a device that cannot be read.
+constexpr int kReadFault = 30;
+
+// Each read fills the reader's block as far as the file goes; once a read has met the end, the
+// reader's next call, which asks whether there is more, is answered without reading again.
+class DescriptorSource : public ByteSource {
+public:
+    explicit DescriptorSource(UniqueDescriptor file) : file_(std::move(file)) {}
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        std::size_t total = 0;
+        while (!ended_ && total < size) {
+            const ssize_t got = ::read(file_.get(), buffer + total, size - total);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                // What came before the fault is the reader's; the next call reports it.
+                if (total == 0) {
+                    throw InOutError(kReadFault);
+                }
+                break;
+            }
+            ended_ = got == 0;
+            total += static_cast<std::size_t>(got);
+        }
+        return total;
+    }
+
+private:
+    UniqueDescriptor file_;
+    bool ended_ = false;
+};
 
 // The range that the byte after a lead byte must fall in, from Unicode's table of well-formed
 // UTF-8 byte sequences: the other ranges would give overlong forms, surrogate halves or codes
@@ -178,6 +217,15 @@ std::vector<std::string> HostArguments(int argc, char** argv)
 std::FILE* OpenHostFile(const std::string& path, const char* mode)
 {
     return std::fopen(path.c_str(), mode);
+}
+
+std::unique_ptr<ByteSource> OpenHostFileToRead(const std::string& path)
+{
+    UniqueDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        return nullptr;
+    }
+    return std::make_unique<DescriptorSource>(std::move(file));
 }
 
 std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes)

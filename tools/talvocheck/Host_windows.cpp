@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/OsServices.h"
+#include "platform/PlatformErrors.h"
 #include "platform/UniqueHandle.h"
 #include "platform/Utf8.h"
 #include "platform/win32/Utf16.h"
@@ -209,6 +211,49 @@ std::FILE* OpenHostFile(const std::string& path, const char* mode)
 {
     const WideString wide = Wide(path);
     return wide.empty() ? nullptr : _wfopen(wide.c_str(), WideText(mode).c_str());
+}
+
+namespace {
+
+using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
+
+// The Windows error number for a device that cannot be read.
+constexpr int kReadFault = 30;
+
+// Read without a buffer of the stream's own, straight into the reader's blocks; once a read has
+// come short at the end, the reader's next call, which asks whether there is more, is answered
+// without reading again.
+class StreamSource : public ByteSource {
+public:
+    explicit StreamSource(UniqueFile file) : file_(std::move(file)) { std::setvbuf(file_.get(), nullptr, _IONBF, 0); }
+
+    std::size_t read(char* buffer, std::size_t size) override
+    {
+        if (ended_) {
+            return 0;
+        }
+        const std::size_t count = std::fread(buffer, 1, size, file_.get());
+        if (count == 0 && std::ferror(file_.get())) {
+            throw InOutError(kReadFault);
+        }
+        ended_ = count < size && std::feof(file_.get());
+        return count;
+    }
+
+private:
+    UniqueFile file_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenHostFileToRead(const std::string& path)
+{
+    UniqueFile file(OpenHostFile(path, "rb"));
+    if (!file) {
+        return nullptr;
+    }
+    return std::make_unique<StreamSource>(std::move(file));
 }
 
 std::optional<std::string> ReplaceHostFile(const std::string& path, const std::string& bytes)
