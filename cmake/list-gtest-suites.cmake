@@ -13,7 +13,8 @@ if(NOT status EQUAL 0)
 endif()
 
 # The listing names each suite ("Suite." or "Prefix/Suite.  # TypeParam = ...") on a line of its
-# own, followed by its tests, indented, each perhaps with its parameter after a "#".
+# own, followed by its tests, indented, each perhaps with its parameter after a "#". GoogleTest's
+# own main says first where it runs from.
 string(REPLACE "\r" "" listing "${listing}")
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
@@ -33,7 +34,7 @@ foreach(line IN LISTS lines)
     else()
       math(EXPR tests_${suite} "${tests_${suite}} + 1")
     endif()
-  elseif(NOT line STREQUAL "")
+  elseif(NOT line STREQUAL "" AND NOT line MATCHES "^Running main\\(\\) from ")
     message(FATAL_ERROR "Listing the tests of ${PROGRAM}: a line of no known form: \"${line}\"")
   endif()
 endforeach()
