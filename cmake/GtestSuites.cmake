@@ -1,20 +1,19 @@
-# talvo_gtest_suites(TARGET [EXCLUDE TEST...] [COSTS SUITE=SECONDS...] [PROPERTIES NAME VALUE...])
+# talvo_gtest_suites(TARGET [EXCLUDE TEST...] [PROPERTIES NAME VALUE...])
 #
 # One CTest test per GoogleTest suite of the program TARGET, named as the suite: under Wine every
 # start of a test program costs a quarter of a second of Wine starting itself, for hundreds of
 # tests more than their own work. The suites are listed once, when the program is built (one start
 # of the program), never anew at each run. EXCLUDE names tests left to CTest cases of their own,
-# which run them where they can pass; COSTS gives the suites that take longer than 20 s about their
-# seconds, so that a build folder without timings of its own yet starts them first.
+# which run them where they can pass. Each suite takes a few seconds at most: none needs a COST.
 function(talvo_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE;COSTS;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE;PROPERTIES")
   set(settings_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_settings.cmake)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   # What the listing needs besides the program, written as CMake lists: bracket arguments keep
   # paths and values as they are.
   set(settings "set(WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n")
-  foreach(name EMULATOR EXCLUDE COSTS PROPERTIES)
+  foreach(name EMULATOR EXCLUDE PROPERTIES)
     if(name STREQUAL "EMULATOR")
       set(values ${CMAKE_CROSSCOMPILING_EMULATOR})
     else()

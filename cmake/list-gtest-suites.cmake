@@ -2,7 +2,7 @@
 #
 # Lists the GoogleTest suites of PROGRAM (through the EMULATOR of SETTINGS) and writes OUTPUT: one
 # CTest test per suite that runs the suite's tests in one process, less the EXCLUDEd tests, with
-# the PROPERTIES of SETTINGS and the COST of the suites that COSTS names. See GtestSuites.cmake.
+# the PROPERTIES of SETTINGS. See GtestSuites.cmake.
 cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 
@@ -46,7 +46,6 @@ foreach(test IN LISTS EXCLUDE)
 endforeach()
 
 set(script "")
-set(costed "")
 foreach(suite IN LISTS suites)
   if(tests_${suite} EQUAL 0)
     continue()
@@ -65,18 +64,6 @@ foreach(suite IN LISTS suites)
   foreach(word IN LISTS PROPERTIES)
     string(APPEND script " [==[${word}]==]")
   endforeach()
-  foreach(entry IN LISTS COSTS)
-    if(entry MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
-      string(APPEND script " COST ${CMAKE_MATCH_2}")
-      list(APPEND costed ${suite})
-    endif()
-  endforeach()
   string(APPEND script ")\n")
-endforeach()
-foreach(entry IN LISTS COSTS)
-  string(REGEX REPLACE "=[0-9]+$" "" suite "${entry}")
-  if(NOT suite IN_LIST costed)
-    message(FATAL_ERROR "${PROGRAM} has no suite ${suite} to give a cost")
-  endif()
 endforeach()
 file(WRITE ${OUTPUT} "${script}")
