@@ -89,10 +89,16 @@ classes_default() {
 installer_lang=
 # The CD folder as the installer's working directory, on the host and as Windows names it.
 cd_windows='C:\CD'
+# With installer_file_limit set (in KiB), the installer dies of SIGXFSZ as soon as it writes past
+# that size into any file, halfway through that write, as a crash or a power cut ends it.
+installer_file_limit=
 start_installer() {
     cp "$INSTALLER" "$cd_folder/TalvoInstall.exe"
-    (cd "$cd_folder" && exec env ${installer_lang:+LANG=$installer_lang LC_ALL=$installer_lang} wine "$cd_windows\TalvoInstall.exe" \
-        >"$work/installer.log" 2>&1 </dev/null) &
+    (
+        [ -z "$installer_file_limit" ] || ulimit -f "$installer_file_limit"
+        cd "$cd_folder" && exec env ${installer_lang:+LANG=$installer_lang LC_ALL=$installer_lang} wine "$cd_windows\TalvoInstall.exe" \
+            >"$work/installer.log" 2>&1 </dev/null
+    ) &
     app_pid=$!
 }
 
