@@ -34,12 +34,4 @@ fi
 wine_prefix_start "$scratch/prefix" || exit 1
 cd_drive_map "$scratch/mount" || exit 1
 export TALVO_SCRATCHED_CD='D:\'
-# Wine's output goes to a file, never into a pipe: its helper processes would hold a pipe open.
-wine "$tests" --gtest_filter="$filter" >"$scratch/log" 2>&1 </dev/null
-status=$?
-cat "$scratch/log"
-if grep -q 'SKIPPED' "$scratch/log"; then
-    echo "FAIL: $filter did not run"
-    exit 1
-fi
-exit $status
+wine_run_filtered "$tests" "$filter" "$scratch/log"

@@ -30,12 +30,4 @@ cleanup() {
 trap cleanup EXIT
 
 export "$variable=C:\\${volume##*/}"
-# Wine's output goes to a file, never into a pipe: its helper processes would hold a pipe open.
-wine "$tests" --gtest_filter="$filter" >"$log" 2>&1 </dev/null
-status=$?
-cat "$log"
-if grep -q 'SKIPPED' "$log"; then
-    echo "FAIL: $filter did not run"
-    exit 1
-fi
-exit $status
+wine_run_filtered "$tests" "$filter" "$log"

@@ -201,3 +201,18 @@ wine_prefix_start() {
     TALVO_WINE_OWN_PREFIX=$prefix
     wineserver -p >/dev/null 2>&1 </dev/null
 }
+
+# Runs the tests of a Windows test program that FILTER names, their output in LOG and then shown;
+# a test that skipped itself there fails, since the caller set up what it needs. Wine's output goes
+# to a file, never into a pipe: its helper processes would hold a pipe open.
+#   wine_run_filtered TESTS FILTER LOG
+wine_run_filtered() {
+    local tests=$1 filter=$2 log=$3 status=0
+    wine "$tests" --gtest_filter="$filter" >"$log" 2>&1 </dev/null || status=$?
+    cat "$log"
+    if grep -q 'SKIPPED' "$log"; then
+        echo "FAIL: $filter did not run"
+        return 1
+    fi
+    return "$status"
+}

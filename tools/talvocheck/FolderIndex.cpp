@@ -32,17 +32,20 @@ FolderIndex::FolderIndex(std::optional<std::vector<HostEntry>> entries)
 const HostEntry* FolderIndex::find(const std::string& name) const
 {
     const std::string wanted(WithoutTrailingBlanksAndDots(name));
-    const auto first = firstByFold_.find(FoldCase(wanted));
-    if (first == firstByFold_.end()) {
+    const auto found = firstByFold_.find(FoldCase(wanted));
+    if (found == firstByFold_.end()) {
         return nullptr;
     }
     // The name that is spelt as asked wins; most folds have one entry, which needs no comparing.
-    for (std::size_t i = first->second; nextOfFold_[first->second] != kNone && i != kNone; i = nextOfFold_[i]) {
-        if (windowsNames_[i] == wanted) {
-            return &entries_[i];
+    const std::size_t firstOfFold = found->second;
+    if (nextOfFold_[firstOfFold] != kNone) {
+        for (std::size_t i = firstOfFold; i != kNone; i = nextOfFold_[i]) {
+            if (windowsNames_[i] == wanted) {
+                return &entries_[i];
+            }
         }
     }
-    return &entries_[first->second];
+    return &entries_[firstOfFold];
 }
 
 }  // namespace talvo::check

@@ -45,10 +45,11 @@ std::string HostNameShown(const std::string& name);
 std::vector<std::string> HostArguments(int argc, char** argv);
 // Opens a host file with a mode of std::fopen.
 std::FILE* OpenHostFile(const std::string& path, const char* mode);
+// The Windows error number for a device that cannot be read.
+constexpr int kHostReadFault = 30;
 // Opens a host file to read its bytes to the end in the reader's own blocks, without a buffer of
 // its own: the dry run reads each file of a CD once, and a CD can hold many thousand. A read that
-// fails throws InOutError with the Windows error number for a device that cannot be read; none
-// when the file cannot be opened.
+// fails throws InOutError(kHostReadFault); none when the file cannot be opened.
 std::unique_ptr<ByteSource> OpenHostFileToRead(const std::string& path);
 // Writes `bytes` to a new file beside `path` and then moves it into place, so that a write that
 // fails leaves a file there as it was. The system's reason when it fails.

@@ -23,9 +23,6 @@ using UniqueDir = UniqueHandle<DIR*, closedir>;
 using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
 using UniqueDescriptor = UniqueHandle<int, close, -1>;
 
-// The Windows error number for a device that cannot be read.
-constexpr int kReadFault = 30;
-
 // Each read fills the reader's block as far as the file goes; once a read has met the end, the
 // reader's next call, which asks whether there is more, is answered without reading again.
 class DescriptorSource : public ByteSource {
@@ -43,7 +40,7 @@ public:
             if (got < 0) {
                 // What came before the fault is the reader's; the next call reports it.
                 if (total == 0) {
-                    throw InOutError(kReadFault);
+                    throw InOutError(kHostReadFault);
                 }
                 break;
             }

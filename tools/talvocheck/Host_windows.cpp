@@ -217,9 +217,6 @@ namespace {
 
 using UniqueFile = UniqueHandle<std::FILE*, std::fclose>;
 
-// The Windows error number for a device that cannot be read.
-constexpr int kReadFault = 30;
-
 // Read without a buffer of the stream's own, straight into the reader's blocks; once a read has
 // come short at the end, the reader's next call, which asks whether there is more, is answered
 // without reading again.
@@ -234,7 +231,7 @@ public:
         }
         const std::size_t count = std::fread(buffer, 1, size, file_.get());
         if (count == 0 && std::ferror(file_.get())) {
-            throw InOutError(kReadFault);
+            throw InOutError(kHostReadFault);
         }
         ended_ = count < size && std::feof(file_.get());
         return count;
